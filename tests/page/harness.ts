@@ -1,0 +1,120 @@
+// Shared set-up for the page tests: the built page served on loopback, Debian's Chromium driven by
+// playwright-core, and every request to the public services answered by routes.
+import { createServer, type Server } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import type { AddressInfo } from 'node:net';
+import { chromium, type Browser, type BrowserContext, type Page, type Route } from 'playwright-core';
+
+export const DIST_DIR = resolve(process.env.ORVALIS_DIST_DIR ?? 'build/dist');
+export const FIXTURES_DIR = resolve(process.env.ORVALIS_FIXTURES_DIR ?? '../shared/fixtures');
+
+const CONTENT_TYPES: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.json': 'application/json',
+  '.jpg': 'image/jpeg',
+  '.png': 'image/png',
+  '.bin': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+};
+
+export interface PageServer {
+  origin: string;
+  close(): Promise<void>;
+}
+
+/** Serves the built page folder on 127.0.0.1; `block` paths answer 404 to simulate a missing file. */
+export async function servePage(block: string[] = []): Promise<PageServer> {
+  const server: Server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
+    const rel = normalize(path === '/' ? '/index.html' : path).replace(/^\/+/, '');
+    const file = join(DIST_DIR, rel);
+    if (block.includes('/' + rel) || !file.startsWith(DIST_DIR) || !existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  await new Promise<void>((ok) => server.listen(0, '127.0.0.1', ok));
+  const { port } = server.address() as AddressInfo;
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    close: () => new Promise<void>((ok) => server.close(() => ok())),
+  };
+}
+
+export interface Session {
+  browser: Browser;
+  context: BrowserContext;
+  page: Page;
+  server: PageServer;
+  /** Console messages of the page, in order, as "level: text". */
+  consoleLines: string[];
+  close(): Promise<void>;
+}
+
+export interface SessionOptions {
+  width?: number;
+  height?: number;
+  reducedMotion?: boolean;
+  locale?: string;
+  block?: string[];
+  /** Installs routes before the page loads; by default every outside request fails as if offline. */
+  routes?: (context: BrowserContext) => Promise<void>;
+}
+
+/** Aborts every request that leaves the loopback page server, as on a machine without network. */
+export async function goOffline(context: BrowserContext): Promise<void> {
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route: Route) => route.abort('internetdisconnected'));
+}
+
+export async function openSession(options: SessionOptions = {}): Promise<Session> {
+  const server = await servePage(options.block);
+  const home = mkdtempSync(join(tmpdir(), 'orvalis-page-'));
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--use-gl=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    env: { ...process.env, HOME: home },
+  });
+  const context = await browser.newContext({
+    viewport: { width: options.width ?? 1440, height: options.height ?? 900 },
+    reducedMotion: options.reducedMotion ? 'reduce' : 'no-preference',
+    locale: options.locale ?? 'en-US',
+  });
+  await (options.routes ?? goOffline)(context);
+  const page = await context.newPage();
+  const consoleLines: string[] = [];
+  page.on('console', (msg) => consoleLines.push(`${msg.type()}: ${msg.text()}`));
+  page.on('pageerror', (err) => consoleLines.push(`pageerror: ${err.message}`));
+  return {
+    browser,
+    context,
+    page,
+    server,
+    consoleLines,
+    async close() {
+      await browser.close();
+      await server.close();
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Reads a recorded service answer from the fixtures folder. */
+export function fixture(name: string): string {
+  return readFileSync(join(FIXTURES_DIR, name), 'utf8');
+}

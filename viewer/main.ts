@@ -1,0 +1,23 @@
+// The viewer's boot sequence. Every subsystem comes up as its own named step, in a fixed order; the
+// network work of the data phase waits until the globe's first frame has been painted.
+import { bootPhase } from './runtime/boot';
+
+function writeConsoleBanner(): void {
+  console.log(
+    '%cOrvalis%c  Velmar',
+    'font: 600 14px system-ui; color: #4fd1ff; letter-spacing: .08em',
+    'font: 12px system-ui; color: #8fa3b8',
+  );
+}
+
+function startData(): void {
+  // Data loads join here as their subsystems land: volcanoes, the default feed, the timeline range.
+}
+
+function boot(): void {
+  bootPhase('data');
+  requestAnimationFrame(() => requestAnimationFrame(startData));
+}
+
+writeConsoleBanner();
+boot();

@@ -1,0 +1,18 @@
+// Build settings, fixed when the page is bundled (see the README's settings section).
+
+export interface BuildConfig {
+  /** USGS web host: real-time feeds and the FDSN event query. */
+  usgsHost: string;
+  /** EMSC FDSN event host. */
+  emscHost: string;
+  /** NASA EONET host. */
+  eonetHost: string;
+  /** Full address of the usage-count endpoint; empty sends nothing. */
+  statsEndpoint: string;
+  /** Address behind the support panel's donation button. */
+  donationUrl: string;
+}
+
+declare const __BUILD_CONFIG__: BuildConfig;
+
+export const BUILD_CONFIG: BuildConfig = __BUILD_CONFIG__;

@@ -1,0 +1,17 @@
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  define: {
+    __BUILD_CONFIG__: JSON.stringify({
+      usgsHost: 'https://earthquake.usgs.gov',
+      emscHost: 'https://www.seismicportal.eu',
+      eonetHost: 'https://eonet.gsfc.nasa.gov',
+      statsEndpoint: '',
+      donationUrl: '',
+    }),
+  },
+  test: {
+    include: ['viewer/**/*.test.ts'],
+    environment: 'node',
+  },
+});

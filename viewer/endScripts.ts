@@ -2,9 +2,8 @@
 // even when the main script stopped early (for example without the 3D engine).
 import { BUILD_CONFIG } from './runtime/buildConfig';
 import { hostBridge } from './runtime/hostBridge';
+import { APP_VERSION, beaconBody, beaconPlatform } from './runtime/openCounter';
 
-export const APP_VERSION = '1.0.0';
-const APP_SCHEME = 'orvalis:';
 const BEACON_DELAY_MS = 1500;
 
 function translate(key: string, vars?: Record<string, string | number>): string {
@@ -30,17 +29,6 @@ function wireUpdateRow(): void {
       button.disabled = false;
     }
   });
-}
-
-/** The platform the usage beacon reports, or null when the page is not served by the desktop host. */
-export function beaconPlatform(protocol: string, userAgent: string): string | null {
-  if (protocol !== APP_SCHEME) return null;
-  return userAgent.includes('Windows') ? 'windows' : 'macos';
-}
-
-export function beaconBody(platform: string, documentLang: string): string {
-  const lang = documentLang.slice(0, 2) || 'xx';
-  return JSON.stringify({ app: 'Orvalis', event: 'open', platform, lang, v: APP_VERSION });
 }
 
 function armOpenCounter(): void {

@@ -1,0 +1,78 @@
+// The boot console as a person sees it: its lines, its exit, and what happens when a library is missing.
+import { afterEach, describe, expect, it } from 'vitest';
+import { openSession, type Session } from './harness';
+
+let session: Session | undefined;
+afterEach(async () => {
+  await session?.close();
+  session = undefined;
+});
+
+const lineTexts = (s: Session) => s.page.locator('#bootLines .boot-line').allTextContents();
+const terminalState = (s: Session) =>
+  s.page.evaluate(() => {
+    const el = document.getElementById('bootTerminal');
+    return el ? (el.classList.contains('boot-leaving') ? 'fading' : 'shown') : 'removed';
+  });
+
+describe('boot console', () => {
+  it('lists the ui phase, settles after the data phase once every step has ended, and leaves', async () => {
+    session = await openSession();
+    const { page } = session;
+    await page.goto(`${session.server.origin}/index.html`);
+    await expect.poll(() => lineTexts(session!), { timeout: 15_000 }).toContain('— data —');
+    const lines = await lineTexts(session);
+    expect(lines[0]).toBe('— ui —');
+    expect(lines.find((l) => l.includes('three.js r128'))).toMatch(/^\[\+\d+\.\d\ds\] three\.js r128  ··· ok$/);
+    expect(lines).toContain('— data —');
+    // Offline, every step still ends (ok or fail) and the console removes itself well before its safety timer.
+    await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 19_000 });
+    expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
+  });
+
+  it('leaves at once on a click, and later steps log nothing', async () => {
+    session = await openSession({ reducedMotion: true });
+    const { page, context } = session;
+    await context.clock.install();
+    await page.goto(`${session.server.origin}/index.html`);
+    await page.clock.pauseAt(Date.now() + 500);
+    await page.evaluate(() => document.getElementById('bootTerminal')?.click());
+    const count = (await lineTexts(session)).length;
+    await page.evaluate(() => window.__boot?.step('late step'));
+    expect(await lineTexts(session)).toHaveLength(count);
+    await page.clock.runFor(250);
+    expect(await terminalState(session)).toBe('fading');
+    await page.clock.runFor(300);
+    expect(await terminalState(session)).toBe('removed');
+  });
+
+  it('without the 3D engine keeps the scene steps in flight and leaves only by the safety timer', async () => {
+    session = await openSession({ block: ['/vendor/three.min.js'] });
+    const { page, context } = session;
+    await context.clock.install();
+    await page.goto(`${session.server.origin}/index.html`);
+    await expect.poll(() => lineTexts(session!)).toContainEqual(expect.stringMatching(/three\.js r128  ··· fail$/));
+    const lines = await lineTexts(session);
+    expect(lines).not.toContain('— data —');
+    expect(await page.locator('.boot-inflight', { hasText: 'renderer + scene' }).count()).toBe(1);
+
+    // More than sixty lines: the oldest go first.
+    await page.evaluate(() => {
+      for (let i = 0; i < 70; i++) window.__boot?.note(`filler ${i}`);
+    });
+    const capped = await lineTexts(session);
+    expect(capped).toHaveLength(60);
+    expect(capped[59]).toMatch(/filler 69$/);
+    expect(capped).not.toContain('— ui —');
+
+    // Times count from the page's start, where the console is created.
+    await page.clock.pauseAt(Date.now() + 200);
+    const elapsed = await page.evaluate(() => performance.now());
+    await page.clock.runFor(Math.round(20_500 - elapsed));
+    expect(await terminalState(session)).toBe('shown');
+    await page.clock.runFor(700);
+    expect(await terminalState(session)).toBe('fading');
+    await page.clock.runFor(700);
+    expect(await terminalState(session)).toBe('removed');
+  });
+});

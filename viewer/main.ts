@@ -1,6 +1,8 @@
 // The viewer's boot sequence. Every subsystem comes up as its own named step, in a fixed order; the
 // network work of the data phase waits until the globe's first frame has been painted.
 import { bootPhase } from './runtime/boot';
+import { initScene } from './runtime/scene';
+import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
 
 function writeConsoleBanner(): void {
   console.log(
@@ -15,6 +17,8 @@ function startData(): void {
 }
 
 function boot(): void {
+  applyLanguage(detectInitialLang());
+  wireLangSwitcher();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));
 }

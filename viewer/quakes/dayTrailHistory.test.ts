@@ -1,0 +1,62 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { storeDayTrailLength } from '../ui/settings';
+import type { QuakeFeature } from './quakeFeature';
+import {
+  appendTrailDay,
+  dayTrailDates,
+  dayTrailDayCount,
+  dayTrailFeatures,
+  resetDayTrail,
+  trimDayTrail,
+} from './dayTrailHistory';
+
+const quake = (id: string): QuakeFeature => ({
+  type: 'Feature',
+  id,
+  properties: { mag: 3 },
+  geometry: { type: 'Point', coordinates: [0, 0, 10] },
+});
+
+function pushDays(count: number): void {
+  const d = new Date(2024, 0, 1);
+  for (let i = 0; i < count; i++) {
+    appendTrailDay(d, [quake(`d${i}a`), quake(`d${i}b`)]);
+    d.setDate(d.getDate() + 1);
+  }
+}
+
+describe('day trail history', () => {
+  afterEach(() => {
+    resetDayTrail();
+    storeDayTrailLength(7);
+  });
+
+  it('keeps exactly the last seven of ten pushed days, oldest first, with dates copied', () => {
+    pushDays(10);
+    expect(dayTrailDayCount()).toBe(7);
+    expect(dayTrailDates().map((d) => d.getDate())).toEqual([4, 5, 6, 7, 8, 9, 10]);
+    expect(dayTrailFeatures().map((f) => f.id)).toEqual(
+      [3, 4, 5, 6, 7, 8, 9].flatMap((i) => [`d${i}a`, `d${i}b`]),
+    );
+  });
+
+  it.each([
+    [7, 3, [8, 9, 10]],
+    [5, 9, [6, 7, 8, 9, 10]],
+    [3, 0, []],
+  ])('trims a %s-day trail to %s days keeping the newest', (pushed, keep, dates) => {
+    storeDayTrailLength(10);
+    pushDays(10);
+    trimDayTrail(pushed);
+    trimDayTrail(keep);
+    expect(dayTrailDates().map((d) => d.getDate())).toEqual(dates);
+  });
+
+  it('follows the day range setting and starts empty after a reset', () => {
+    storeDayTrailLength(1);
+    pushDays(3);
+    expect(dayTrailFeatures().map((f) => f.id)).toEqual(['d2a', 'd2b']);
+    resetDayTrail();
+    expect([dayTrailDayCount(), dayTrailFeatures().length]).toEqual([0, 0]);
+  });
+});

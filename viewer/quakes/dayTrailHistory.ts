@@ -1,0 +1,44 @@
+// The day trail's bookkeeping: the last N days of quakes kept together while the catalogue is played day by day
+// or shown as a trailing day range. Drawing lives in dayTrail.ts.
+import { getDayTrailLength } from '../ui/settings';
+import type { QuakeFeature } from './quakeFeature';
+
+export interface TrailDay {
+  date: Date;
+  features: readonly QuakeFeature[];
+}
+
+const _dayHistory: TrailDay[] = [];
+
+/** Empties the trail: every single-set display starts without one. */
+export function resetDayTrail(): void {
+  _dayHistory.length = 0;
+}
+
+/** Drops the oldest days until at most `days` remain. */
+export function trimDayTrail(days: number): void {
+  const excess = _dayHistory.length - Math.max(0, days);
+  if (excess > 0) _dayHistory.splice(0, excess);
+}
+
+/** Appends a day (its date copied, so the caller may go on moving its own) and keeps the newest `dayTrailLength`. */
+export function appendTrailDay(date: Date, features: readonly QuakeFeature[]): void {
+  _dayHistory.push({ date: new Date(date.getTime()), features });
+  trimDayTrail(getDayTrailLength());
+}
+
+export function dayTrailDayCount(): number {
+  return _dayHistory.length;
+}
+
+/** The dates held, oldest first. */
+export function dayTrailDates(): Date[] {
+  return _dayHistory.map((d) => new Date(d.date.getTime()));
+}
+
+/** Every day's quakes in one list, oldest day first. */
+export function dayTrailFeatures(): QuakeFeature[] {
+  const out: QuakeFeature[] = [];
+  for (const day of _dayHistory) for (const f of day.features) out.push(f);
+  return out;
+}

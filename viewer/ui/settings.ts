@@ -93,7 +93,6 @@ export const SETTINGS_DEFAULTS = {
   quakeSizeAutoZoom: true,
   rotationSpeed: 0,
   globeOpacity: 0.25,
-  earthTextureOpacity: 0.2,
   quakeBackMinBrightness: 0.1,
   graceYearIndex: GRACE_YEAR_COUNT - 1,
 } as const;
@@ -105,7 +104,6 @@ let _quakeSizeNotch: number = SETTINGS_DEFAULTS.quakeSizeNotch;
 let _quakeSizeAutoZoom: boolean = SETTINGS_DEFAULTS.quakeSizeAutoZoom;
 let _rotationSpeed: number = SETTINGS_DEFAULTS.rotationSpeed;
 let _globeOpacity: number = SETTINGS_DEFAULTS.globeOpacity;
-let _earthTextureOpacity: number = SETTINGS_DEFAULTS.earthTextureOpacity;
 let _quakeBackMinBrightness: number = SETTINGS_DEFAULTS.quakeBackMinBrightness;
 let _graceYearIndex: number = SETTINGS_DEFAULTS.graceYearIndex;
 const _layerOpacity: Record<LayerKey, number> = { ...DEFAULT_LAYER_OPACITY };
@@ -191,15 +189,6 @@ export function getGlobeOpacity(): number {
 
 export function storeGlobeOpacity(v: number): void {
   _globeOpacity = clamp(finiteOr(v, _globeOpacity), 0, 1);
-}
-
-/** Opacity of the photographic earth skin; 0 hides it. */
-export function getEarthTextureOpacity(): number {
-  return _earthTextureOpacity;
-}
-
-export function storeEarthTextureOpacity(v: number): void {
-  _earthTextureOpacity = clamp(finiteOr(v, _earthTextureOpacity), 0, 1);
 }
 
 /** The user's far-side brightness floor: 0 = black, 1 = no darkening. */

@@ -1,10 +1,12 @@
 // The translation table: one dictionary per interface language.
 import { en } from './en';
+import { tr } from './tr';
 import type { Dictionary, FullDictionary } from './types';
 
 export const SUPPORTED_LANGS = ['tr', 'en', 'es', 'zh', 'hi', 'ru', 'pt', 'fr'] as const;
 export type Lang = (typeof SUPPORTED_LANGS)[number];
 
 export const I18N: { readonly en: FullDictionary } & { readonly [L in Lang]?: Dictionary } = {
+  tr,
   en,
 };

@@ -5,6 +5,7 @@ export default defineConfig({
     __BUILD_CONFIG__: JSON.stringify({
       usgsHost: 'https://earthquake.usgs.gov',
       emscHost: 'https://www.seismicportal.eu',
+      emscEventPageHost: 'https://www.emsc-csem.org',
       eonetHost: 'https://eonet.gsfc.nasa.gov',
       statsEndpoint: '',
       donationUrl: '',

@@ -26,6 +26,7 @@ const dataDir = resolve(args.data);
 const DEFAULT_BUILD_CONFIG = {
   usgsHost: 'https://earthquake.usgs.gov',
   emscHost: 'https://www.seismicportal.eu',
+  emscEventPageHost: 'https://www.emsc-csem.org',
   eonetHost: 'https://eonet.gsfc.nasa.gov',
   statsEndpoint: '',
   donationUrl: '',

@@ -5,6 +5,8 @@ export interface BuildConfig {
   usgsHost: string;
   /** EMSC FDSN event host. */
   emscHost: string;
+  /** Host of the EMSC public event pages that supplemental quakes link to. */
+  emscEventPageHost: string;
   /** NASA EONET host. */
   eonetHost: string;
   /** Full address of the usage-count endpoint; empty sends nothing. */

@@ -17,6 +17,7 @@ function startData(): void {
 }
 
 function boot(): void {
+  initScene();
   applyLanguage(detectInitialLang());
   wireLangSwitcher();
   bootPhase('data');

@@ -1,0 +1,53 @@
+// The frame loop: one pass per display frame, in a fixed order every animated subsystem relies on.
+// Each step's updater decides for itself whether there is work.
+import { updateCoastlineLOD } from './coastlines';
+import { effectiveRotationSpeed, updateFlatMorph } from './morph';
+import { controls, globe, quakeGroup, renderScene } from './scene';
+
+const MAX_FRAME_SECONDS = 0.1;
+// Radians per frame per unit of rotation speed: the spin is per frame, not per second.
+const AUTO_SPIN_FACTOR = 0.01;
+
+let _lastFrameMs: number | null = null;
+
+/** Time since the previous frame in seconds, capped so a long pause never jumps animations. */
+function frameDelta(nowMs: number): number {
+  const dt = _lastFrameMs === null ? 0 : (nowMs - _lastFrameMs) / 1000;
+  _lastFrameMs = nowMs;
+  return Math.min(Math.max(dt, 0), MAX_FRAME_SECONDS);
+}
+
+function autoSpin(): void {
+  const spin = effectiveRotationSpeed();
+  if (spin <= 0) return;
+  // About the globe's own polar axis, so a tilted globe spins like the Earth.
+  globe.rotateY(spin * AUTO_SPIN_FACTOR);
+  quakeGroup.quaternion.copy(globe.quaternion);
+}
+
+export function animate(): void {
+  // 1. Next frame first, so a failing updater cannot stop the loop.
+  requestAnimationFrame(animate);
+  // 2. Time step.
+  const dt = frameDelta(performance.now());
+  // 3. Auto-rotation.
+  autoSpin();
+  // 4. Sphere–flat morph.
+  updateFlatMorph(dt);
+  // 5. Camera and globe flights (they write the camera before the orbit control's update).
+  // 6. Selection callout line.
+  // 7. Rotation inertia, then grab rotation speed.
+  // 8. Hover pass.
+  // 9. Quake facing pass with beams.
+  // 10. Volcano scale.
+  // 11. North compass.
+  // 12. Place labels.
+  // 13. Pulse rings.
+  // 14. Orbit control.
+  controls?.update();
+  // 15. Coastline level of detail.
+  updateCoastlineLOD();
+  // 16. Static layer opacities.
+  // 17. Render.
+  renderScene();
+}

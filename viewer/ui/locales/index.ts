@@ -1,5 +1,6 @@
 // The translation table: one dictionary per interface language.
 import { en } from './en';
+import { es } from './es';
 import { tr } from './tr';
 import type { Dictionary, FullDictionary } from './types';
 
@@ -9,4 +10,5 @@ export type Lang = (typeof SUPPORTED_LANGS)[number];
 export const I18N: { readonly en: FullDictionary } & { readonly [L in Lang]?: Dictionary } = {
   tr,
   en,
+  es,
 };

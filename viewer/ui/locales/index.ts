@@ -1,6 +1,7 @@
 // The translation table: one dictionary per interface language.
 import { en } from './en';
 import { es } from './es';
+import { fr } from './fr';
 import { tr } from './tr';
 import type { Dictionary, FullDictionary } from './types';
 
@@ -11,4 +12,5 @@ export const I18N: { readonly en: FullDictionary } & { readonly [L in Lang]?: Di
   tr,
   en,
   es,
+  fr,
 };

@@ -1,0 +1,66 @@
+// The live catalogue: one of the eight USGS real-time presets, completed by the EMSC events of the same
+// window, put on the globe and reported in the status line. Loads are neither cancelled nor sequenced;
+// whichever settles last decides what is shown.
+import { bootFail, bootOk, bootStep } from '../runtime/boot';
+import { featuresOf, getServiceJson } from '../runtime/publicServices';
+import { t } from '../ui/i18n';
+import { getMaxMagnitude, getMinMagnitude } from '../ui/settings';
+import { setStatus } from '../ui/statusLine';
+import { setAllFeatures } from './allFeatures';
+import { fetchEmscWindow } from './emsc';
+import { feedUrl } from './feedCatalog';
+import { beginLoad, endLoad } from './loadingIndicator';
+import { dedupeMergedQuakes } from './merge';
+import { formatFeatureCoverage, toQuakeFeatures, type QuakeFeature } from './quakeFeature';
+
+export { getAllFeatures, setAllFeatures } from './allFeatures';
+export {
+  DEFAULT_FEED_KEY,
+  FEED_KEYS,
+  FEED_RANGE_DAYS,
+  FEED_WINDOW_DAYS,
+  feedRangeDays,
+  feedUrl,
+  feedWindowDays,
+  isoDayUTC,
+  type FeedKey,
+} from './feedCatalog';
+export { getFeatureMagStats } from './quakeFeature';
+
+/** One console line telling how much of a load reached the globe. */
+export function logFeatureCoverage(source: string, features: readonly QuakeFeature[], displayed: number): void {
+  console.info(formatFeatureCoverage(source, features, displayed, [getMinMagnitude(), getMaxMagnitude()]));
+}
+
+async function fetchFeedFeatures(key: string): Promise<QuakeFeature[]> {
+  return toQuakeFeatures(featuresOf(await getServiceJson(feedUrl(key))));
+}
+
+/** Loads, merges and shows one preset feed. Never rejects: failures end in the status line. */
+export async function loadFeed(key: string): Promise<void> {
+  const feedStep = 'usgs feed · ' + key;
+  const emscStep = 'emsc euro-med';
+  setStatus(t('status_loading'));
+  beginLoad();
+  bootStep(feedStep);
+  bootStep(emscStep);
+  try {
+    const [usgs, emsc] = await Promise.all([fetchFeedFeatures(key), fetchEmscWindow(key)]);
+    const merged = dedupeMergedQuakes(usgs, emsc);
+    setAllFeatures(merged);
+    const drawn = merged.length;
+    logFeatureCoverage('loadFeed:' + key, merged, drawn);
+    setStatus(t('status_records', { n: drawn }));
+    bootOk(feedStep, drawn + ' events');
+    bootOk(emscStep, emsc.length + ' events');
+  } catch (err) {
+    console.error(`Live feed ${key} could not be loaded:`, err);
+    setStatus(t('status_error_fetch'));
+    bootFail(feedStep);
+    bootFail(emscStep);
+    // A failed fetch leaves an empty globe, never the previous or any substitute picture.
+    setAllFeatures([]);
+  } finally {
+    endLoad();
+  }
+}

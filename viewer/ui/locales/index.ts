@@ -2,6 +2,7 @@
 import { en } from './en';
 import { es } from './es';
 import { fr } from './fr';
+import { pt } from './pt';
 import { tr } from './tr';
 import type { Dictionary, FullDictionary } from './types';
 
@@ -12,5 +13,6 @@ export const I18N: { readonly en: FullDictionary } & { readonly [L in Lang]?: Di
   tr,
   en,
   es,
+  pt,
   fr,
 };

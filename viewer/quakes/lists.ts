@@ -1,0 +1,66 @@
+// The quake lists of the list panel: the recent list of the drawn set (M3.0+, strongest first) and the row that
+// the recent and historical lists share. A row turns the globe to its quake and opens its callout.
+import { t } from '../ui/i18n';
+import { depthColorHex } from './depthColor';
+import { quakeLat, quakeLon, quakeMag, quakePlace, type QuakeFeature } from './quakeFeature';
+import { formatMagnitude, selectRecentListFeatures } from './quakeStats';
+
+/** What a list row hands to the focus flight: built from the feature itself, not from the drawn markers. */
+export interface ListedQuake {
+  mag: number;
+  place: string | null;
+  depth: number | null;
+  time: number | null;
+}
+
+type FocusHandler = (lat: number, lon: number, quake: ListedQuake) => void;
+
+let _recentListFeatures: QuakeFeature[] = [];
+let _focusQuake: FocusHandler | null = null;
+
+function reportedDepth(f: QuakeFeature): number | null {
+  const d = f.geometry.coordinates[2];
+  return typeof d === 'number' && Number.isFinite(d) ? d : null;
+}
+
+/** One list row for a quake: its magnitude in its depth colour and its place; a click focuses it. */
+export function buildQuakeListItem(f: QuakeFeature): HTMLLIElement {
+  const mag = quakeMag(f);
+  const place = quakePlace(f) ?? t('tooltip_unknown_place');
+  const depth = reportedDepth(f);
+  const li = document.createElement('li');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'recent-item';
+  button.title = `${place} · M${mag.toFixed(1)} · ${Math.round(depth ?? 0)} km — ${t('recent_item_title')}`;
+  const magEl = document.createElement('span');
+  magEl.className = 'recent-mag';
+  magEl.textContent = formatMagnitude(mag);
+  // The list carries the map's one colour meaning.
+  magEl.style.color = depthColorHex(depth);
+  const placeEl = document.createElement('span');
+  placeEl.className = 'recent-place';
+  placeEl.textContent = place;
+  button.append(magEl, placeEl);
+  button.addEventListener('click', () => {
+    const time = f.properties.time;
+    _focusQuake?.(quakeLat(f), quakeLon(f), {
+      mag,
+      place: quakePlace(f),
+      depth,
+      time: typeof time === 'number' && Number.isFinite(time) ? time : null,
+    });
+  });
+  li.appendChild(button);
+  return li;
+}
+
+/** Rebuilds the recent list from a feature list; hides the whole panel when nothing qualifies. */
+export function renderRecentList(features: readonly QuakeFeature[]): void {
+  _recentListFeatures = selectRecentListFeatures(features);
+  const panel = document.getElementById('recentPanel');
+  if (panel) panel.hidden = _recentListFeatures.length === 0;
+  const list = document.getElementById('recentList');
+  if (!list) return;
+  list.replaceChildren(...(_recentListFeatures.length === 0 ? [] : _recentListFeatures.map(buildQuakeListItem)));
+}

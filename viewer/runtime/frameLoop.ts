@@ -3,6 +3,7 @@
 import { updateCoastlineLOD } from './coastlines';
 import { effectiveRotationSpeed, updateFlatMorph } from './morph';
 import { controls, globe, quakeGroup, renderScene } from './scene';
+import { refreshStaticLayerOpacities } from '../ui/layerOpacity';
 
 const MAX_FRAME_SECONDS = 0.1;
 // Radians per frame per unit of rotation speed: the spin is per frame, not per second.
@@ -48,6 +49,7 @@ export function animate(): void {
   // 15. Coastline level of detail.
   updateCoastlineLOD();
   // 16. Static layer opacities.
+  refreshStaticLayerOpacities();
   // 17. Render.
   renderScene();
 }

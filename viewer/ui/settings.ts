@@ -93,6 +93,8 @@ export const SETTINGS_DEFAULTS = {
   quakeSizeAutoZoom: true,
   rotationSpeed: 0,
   globeOpacity: 0.25,
+  /** The photo skin's opacity is kept by the scene (setEarthTexture); this is only its start value. */
+  earthTextureOpacity: 0.2,
   quakeBackMinBrightness: 0.1,
   graceYearIndex: GRACE_YEAR_COUNT - 1,
 } as const;

@@ -3,6 +3,7 @@
 import { bootPhase } from './runtime/boot';
 import { initScene } from './runtime/scene';
 import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
+import { wireUI } from './ui/wireUI';
 
 function writeConsoleBanner(): void {
   console.log(
@@ -20,6 +21,7 @@ function boot(): void {
   initScene();
   applyLanguage(detectInitialLang());
   wireLangSwitcher();
+  wireUI();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));
 }

@@ -3,6 +3,7 @@ import { en } from './en';
 import { es } from './es';
 import { fr } from './fr';
 import { pt } from './pt';
+import { ru } from './ru';
 import { tr } from './tr';
 import type { Dictionary, FullDictionary } from './types';
 
@@ -13,6 +14,7 @@ export const I18N: { readonly en: FullDictionary } & { readonly [L in Lang]?: Di
   tr,
   en,
   es,
+  ru,
   pt,
   fr,
 };

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { storeDayTrailLength } from '../ui/settings';
 import type { QuakeFeature } from './quakeFeature';
 import {
-  appendTrailDay,
+  pushDayToTrail,
   dayTrailDates,
   dayTrailDayCount,
   dayTrailFeatures,
@@ -20,7 +20,7 @@ const quake = (id: string): QuakeFeature => ({
 function pushDays(count: number): void {
   const d = new Date(2024, 0, 1);
   for (let i = 0; i < count; i++) {
-    appendTrailDay(d, [quake(`d${i}a`), quake(`d${i}b`)]);
+    pushDayToTrail(d, [quake(`d${i}a`), quake(`d${i}b`)]);
     d.setDate(d.getDate() + 1);
   }
 }

@@ -22,7 +22,7 @@ export function trimDayTrail(days: number): void {
 }
 
 /** Appends a day (its date copied, so the caller may go on moving its own) and keeps the newest `dayTrailLength`. */
-export function appendTrailDay(date: Date, features: readonly QuakeFeature[]): void {
+export function pushDayToTrail(date: Date, features: readonly QuakeFeature[]): void {
   _dayHistory.push({ date: new Date(date.getTime()), features });
   trimDayTrail(getDayTrailLength());
 }

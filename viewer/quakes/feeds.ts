@@ -10,6 +10,7 @@ import { setAllFeatures } from './allFeatures';
 import { fetchEmscWindow } from './emsc';
 import { feedUrl } from './feedCatalog';
 import { beginLoad, endLoad } from './loadingIndicator';
+import { buildQuakes } from './markers';
 import { dedupeMergedQuakes } from './merge';
 import { formatFeatureCoverage, toQuakeFeatures, type QuakeFeature } from './quakeFeature';
 
@@ -48,7 +49,7 @@ export async function loadFeed(key: string): Promise<void> {
     const [usgs, emsc] = await Promise.all([fetchFeedFeatures(key), fetchEmscWindow(key)]);
     const merged = dedupeMergedQuakes(usgs, emsc);
     setAllFeatures(merged);
-    const drawn = merged.length;
+    const drawn = buildQuakes(merged).length;
     logFeatureCoverage('loadFeed:' + key, merged, drawn);
     setStatus(t('status_records', { n: drawn }));
     bootOk(feedStep, drawn + ' events');

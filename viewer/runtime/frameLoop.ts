@@ -4,6 +4,9 @@ import { updateCoastlineLOD } from './coastlines';
 import { effectiveRotationSpeed, updateFlatMorph } from './morph';
 import { controls, globe, quakeGroup, renderScene } from './scene';
 import { refreshStaticLayerOpacities } from '../ui/layerOpacity';
+import { updateQuakeFacing } from '../quakes/markers';
+import { updateQuakeLabels } from '../quakes/placeLabels';
+import { updatePulseRings } from '../quakes/pulses';
 
 const MAX_FRAME_SECONDS = 0.1;
 // Radians per frame per unit of rotation speed: the spin is per frame, not per second.
@@ -40,10 +43,13 @@ export function animate(): void {
   // 7. Rotation inertia, then grab rotation speed.
   // 8. Hover pass.
   // 9. Quake facing pass with beams.
+  updateQuakeFacing();
   // 10. Volcano scale.
   // 11. North compass.
   // 12. Place labels.
+  updateQuakeLabels();
   // 13. Pulse rings.
+  updatePulseRings();
   // 14. Orbit control.
   controls?.update();
   // 15. Coastline level of detail.

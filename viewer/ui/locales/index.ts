@@ -4,6 +4,7 @@ import { es } from './es';
 import { fr } from './fr';
 import { pt } from './pt';
 import { ru } from './ru';
+import { zh } from './zh';
 import { tr } from './tr';
 import type { Dictionary, FullDictionary } from './types';
 
@@ -14,6 +15,7 @@ export const I18N: { readonly en: FullDictionary } & { readonly [L in Lang]?: Di
   tr,
   en,
   es,
+  zh,
   ru,
   pt,
   fr,

@@ -257,7 +257,7 @@ export const ru: Dictionary = {
   year_prev_aria: 'Предыдущий год',
   year_next_aria: 'Следующий год',
   year_select_aria: 'Год',
-  last_n_days: 'Последние дни: {days}',
+  last_n_days: 'Последние {days} дн.',
   year_whole_label: '{year} (весь год, M{min}-{max})',
   month_select_title: '{month} {year} — выбрать весь месяц',
   week_range_title: '{start}-{end} {month} {year}',

@@ -1,5 +1,7 @@
 // The layers panel: one clickable row per display layer, with a visibility switch and, while the
 // layer is on, an opacity slider. A click on the slider never toggles its row.
+import { setQuakeDepthLinesVisible } from '../quakes/markers';
+import { updateQuakeLabels } from '../quakes/placeLabels';
 import { coastlineGroup, graticuleGroup, plateBoundaryGroup, pulseGroup, quakeGroup, volcanoGroup } from '../runtime/scene';
 import { setLayerOpacity } from './layerOpacity';
 import { getLayerFlag, getLayerOpacity, storeLayerFlag, type LayerFlag, type LayerKey } from './settings';
@@ -18,8 +20,8 @@ interface LayerRow {
 const LAYER_ROWS: readonly LayerRow[] = [
   { toggleId: 'quakesToggle', flag: 'showQuakes', opacityKey: 'quakes', show: (on) => (quakeGroup.visible = on) },
   { toggleId: 'pulsesToggle', flag: 'showPulses', opacityKey: 'pulses', show: (on) => (pulseGroup.visible = on) },
-  { toggleId: 'quakeLabelsToggle', flag: 'showQuakeLabels', opacityKey: null, show: () => undefined },
-  { toggleId: 'depthLinesToggle', flag: 'showDepthLines', opacityKey: 'depthLines', show: () => undefined },
+  { toggleId: 'quakeLabelsToggle', flag: 'showQuakeLabels', opacityKey: null, show: () => updateQuakeLabels() },
+  { toggleId: 'depthLinesToggle', flag: 'showDepthLines', opacityKey: 'depthLines', show: setQuakeDepthLinesVisible },
   {
     toggleId: 'plateBoundariesToggle',
     flag: 'showPlateBoundaries',

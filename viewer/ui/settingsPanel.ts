@@ -1,6 +1,8 @@
 // The settings panel's controls: each one is bound once at boot and painted from the settings state,
 // so every start shows the defaults whatever the page's form controls held before.
-import { trimDayTrail } from '../quakes/dayTrailHistory';
+import { getAllFeatures } from '../quakes/allFeatures';
+import { dayTrailDayCount, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
+import { buildQuakes } from '../quakes/markers';
 import { connectGlobeSettings, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
 import { setEarthTexture } from '../runtime/scene';
 import {
@@ -50,6 +52,25 @@ function onSliderInput(id: string, apply: (value: number) => void): void {
   });
 }
 
+type QuakeViewRebuild = () => boolean;
+const _viewRebuilds: QuakeViewRebuild[] = [];
+
+/**
+ * A view that takes over the globe (aftershock replay, historical catalogue) rebuilds itself on a
+ * magnitude change: its function redraws and returns true while that view is showing.
+ */
+export function registerQuakeViewRebuild(rebuild: QuakeViewRebuild): void {
+  _viewRebuilds.push(rebuild);
+}
+
+/** Redraws whatever the quake layer shows, filtered by the new magnitude window. */
+function rebuildQuakesForFilter(): void {
+  for (const rebuild of _viewRebuilds) if (rebuild()) return;
+  // A running trail is redrawn in place; rebuilding from the loaded set would discard its days.
+  if (dayTrailDayCount() > 0) renderDayTrail();
+  else buildQuakes(getAllFeatures());
+}
+
 function currentMagnitudeWindow(): MagnitudeWindow {
   return { min: getMinMagnitude(), max: getMaxMagnitude() };
 }
@@ -83,6 +104,7 @@ function wireMagnitudeWindow(): void {
       const next = move(currentMagnitudeWindow(), v);
       storeMagnitudeWindow(next.min, next.max);
       paintMagnitudeWindow();
+      rebuildQuakesForFilter();
     });
   };
   bind('magFilterMin', moveMinHandle);
@@ -93,7 +115,9 @@ function wireMagnitudeWindow(): void {
 function wireTrailLength(): void {
   onSliderInput('trailLength', (v) => {
     setDayTrailLength(v);
+    const before = dayTrailDayCount();
     trimDayTrail(getDayTrailLength());
+    if (dayTrailDayCount() < before) renderDayTrail();
   });
   setDayTrailLength(getDayTrailLength());
 }

@@ -79,13 +79,39 @@ describe('date labels', () => {
     expect(formatWeekRangeLabel(2024, 2, 3, 9)).toBe('3-9 March 2024');
     expect(formatDayLabel(new Date(2023, 1, 6, 23, 59))).toBe('6 February 2023');
   });
+
+  it.each([
+    ['ru', 'янв', 'января 2024', '3-9 марта 2024', '6 февраля 2023', '141 до н.э.', 'ru-RU'],
+    ['zh', '1月', '2024年1月', '2024年3月3-9日', '2023年2月6日', '公元前 141 年', 'zh-CN'],
+    ['es', 'ene', 'enero de 2024', '3-9 de marzo de 2024', '6 de febrero de 2023', '141 a.C.', 'es-ES'],
+    ['pt', 'jan', 'janeiro de 2024', '3-9 de março de 2024', '6 de fevereiro de 2023', '141 a.C.', 'pt-PT'],
+    ['tr', 'Oca', 'Ocak 2024', '3-9 Mart 2024', '6 Şubat 2023', 'MÖ 141', 'tr-TR'],
+    ['fr', 'janv.', 'janvier 2024', '3-9 mars 2024', '6 février 2023', '141 av. J.-C.', 'fr-FR'],
+    ['hi', 'जन॰', 'जनवरी 2024', '3-9 मार्च 2024', '6 फ़रवरी 2023', '141 ईसा पूर्व', 'hi-IN'],
+  ])('%s orders the date templates its own way', (lang, short, monthYear, week, day, bce, locale) => {
+    setCurrentLang(lang);
+    expect(monthShortLabel(0)).toBe(short);
+    expect(formatMonthYearLabel(2024, 0)).toBe(monthYear);
+    expect(formatMonthSelectTitle(2024, 0).startsWith(`${monthYear} — `)).toBe(true);
+    expect(formatWeekRangeLabel(2024, 2, 3, 9)).toBe(week);
+    expect(formatDayLabel(new Date(2023, 1, 6))).toBe(day);
+    expect(t('year_bce_short', { year: 141 })).toBe(bce);
+    expect(currentLocale()).toBe(locale);
+  });
+
+  it('uses the Chinese whole-month title and the Russian unit of days', () => {
+    setCurrentLang('zh');
+    expect(formatMonthSelectTitle(2024, 4)).toBe('2024年5月 — 选择整月');
+    setCurrentLang('ru');
+    expect(`7 ${t('unit_days')}`).toBe('7 дн.');
+  });
 });
 
 describe('dictionaries', () => {
   const en = I18N.en as Record<string, unknown>;
   const placeholders = (text: string): string[] => (text.match(/\{[a-z]+\}/g) ?? []).sort();
 
-  it.each(SUPPORTED_LANGS.filter((lang) => I18N[lang]))('%s has only English keys, the same placeholders and well-formed rows', (lang) => {
+  it.each(SUPPORTED_LANGS)('%s has only English keys, the same placeholders and well-formed rows', (lang) => {
     const dict = I18N[lang] as Record<string, unknown>;
     for (const [key, value] of Object.entries(dict)) {
       expect(en, `${lang}.${key}`).toHaveProperty(key);
@@ -95,6 +121,10 @@ describe('dictionaries', () => {
         expect((value.match(/<b>/g) ?? []).length, `${lang}.${key}`).toBe((value.match(/<\/b>/g) ?? []).length);
       }
     }
+    const supportKeys = ['coffee_aria', 'support_heading', 'support_p1', 'support_p2', 'support_cta'];
+    const expectedKeys = Object.keys(en).filter((key) => lang === 'tr' || lang === 'en' || !supportKeys.includes(key));
+    expect(Object.keys(dict).sort()).toEqual(expectedKeys.sort());
+    expect(expectedKeys).toHaveLength(lang === 'tr' || lang === 'en' ? 235 : 230);
     expect(dict.month_long).toHaveLength(12);
     expect(dict.tour).toHaveLength(10);
   });

@@ -43,7 +43,7 @@ export function currentLocale(): string {
 }
 
 function currentDictionary(): Dictionary {
-  return (isSupportedLang(currentLang) && I18N[currentLang]) || I18N.en;
+  return isSupportedLang(currentLang) ? I18N[currentLang] : I18N.en;
 }
 
 function readRow(dict: Dictionary, key: string): unknown {

@@ -41,7 +41,7 @@ if (!a.online) await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (r) => r.abor
 const page = await context.newPage();
 page.on('console', (m) => console.log(`[${m.type()}] ${m.text()}`));
 page.on('pageerror', (e) => console.log(`[pageerror] ${e.message}`));
-await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'domcontentloaded', timeout: 60_000 });
 await page.waitForTimeout(Number(a.wait));
 if (a.eval) console.log('eval →', await page.evaluate(a.eval));
 await page.screenshot({ path: a.out });

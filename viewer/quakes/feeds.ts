@@ -10,7 +10,7 @@ import { setAllFeatures } from './allFeatures';
 import { fetchEmscWindow } from './emsc';
 import { feedUrl } from './feedCatalog';
 import { beginLoad, endLoad } from './loadingIndicator';
-import { buildQuakes } from './markers';
+import { buildQuakes, quakeRecords } from './markers';
 import { dedupeMergedQuakes } from './merge';
 import { formatFeatureCoverage, toQuakeFeatures, type QuakeFeature } from './quakeFeature';
 
@@ -28,13 +28,23 @@ export {
 } from './feedCatalog';
 export { getFeatureMagStats } from './quakeFeature';
 
-/** One console line telling how much of a load reached the globe. */
-export function logFeatureCoverage(source: string, features: readonly QuakeFeature[], displayed: number): void {
-  console.info(formatFeatureCoverage(source, features, displayed, [getMinMagnitude(), getMaxMagnitude()]));
+/** One console line telling how much of a load reached the globe: features fetched against markers drawn. */
+export function logFeatureCoverage(source: string, features: readonly QuakeFeature[]): void {
+  console.info(
+    formatFeatureCoverage(source, features, quakeRecords.length, [getMinMagnitude(), getMaxMagnitude()]),
+  );
 }
 
 async function fetchFeedFeatures(key: string): Promise<QuakeFeature[]> {
   return toQuakeFeatures(featuresOf(await getServiceJson(feedUrl(key))));
+}
+
+function clearGlobeAfterFailure(): void {
+  try {
+    buildQuakes([]);
+  } catch (err) {
+    console.error('Clearing the quake layer failed:', err);
+  }
 }
 
 /** Loads, merges and shows one preset feed. Never rejects: failures end in the status line. */
@@ -50,7 +60,7 @@ export async function loadFeed(key: string): Promise<void> {
     const merged = dedupeMergedQuakes(usgs, emsc);
     setAllFeatures(merged);
     const drawn = buildQuakes(merged).length;
-    logFeatureCoverage('loadFeed:' + key, merged, drawn);
+    logFeatureCoverage('loadFeed:' + key, merged);
     setStatus(t('status_records', { n: drawn }));
     bootOk(feedStep, drawn + ' events');
     bootOk(emscStep, emsc.length + ' events');
@@ -61,6 +71,7 @@ export async function loadFeed(key: string): Promise<void> {
     bootFail(emscStep);
     // A failed fetch leaves an empty globe, never the previous or any substitute picture.
     setAllFeatures([]);
+    clearGlobeAfterFailure();
   } finally {
     endLoad();
   }

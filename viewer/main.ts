@@ -3,6 +3,8 @@
 import { bootPhase } from './runtime/boot';
 import { initScene } from './runtime/scene';
 import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
+import { loadFeed } from './quakes/feeds';
+import { wireFeedSelect } from './ui/feedSelect';
 import { wireUI } from './ui/wireUI';
 
 function writeConsoleBanner(): void {
@@ -15,12 +17,15 @@ function writeConsoleBanner(): void {
 
 function startData(): void {
   // Data loads join here as their subsystems land: volcanoes, the default feed, the timeline range.
+  void loadFeed('all_week');
 }
 
 function boot(): void {
   initScene();
   applyLanguage(detectInitialLang());
   wireLangSwitcher();
+  // Bound before wireUI builds the panel-styled list on it: choosing an option fires the change event.
+  wireFeedSelect();
   wireUI();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));

@@ -3,6 +3,9 @@
 import * as THREE from 'three';
 import * as topojson from 'topojson-client';
 import type { Topology } from 'topojson-specification';
+import { beginLoad, endLoad } from '../quakes/loadingIndicator';
+import { setStatus } from '../ui/statusLine';
+import { t } from '../ui/translate';
 import { bootFail, bootOk } from './boot';
 import { loadEmbeddedJson } from './embeddedFiles';
 import { coastLevelToShow, eachRing, wantedCoastLevel, type CoastLevelState } from './geoLines';
@@ -48,6 +51,7 @@ function landFeatures(topology: Topology): GeoJSON.Feature[] {
  * null on failure. Quiet loads (the finer levels) report nothing but a console warning.
  */
 export async function loadCoastlines(targetGroup: THREE.Group, url: string, quiet: boolean): Promise<MorphEntry[] | null> {
+  if (!quiet) beginLoad();
   try {
     const topology = await loadEmbeddedJson<Topology>(url);
     const features = landFeatures(topology);
@@ -66,12 +70,17 @@ export async function loadCoastlines(targetGroup: THREE.Group, url: string, quie
         rings++;
       });
     }
-    if (!quiet) bootOk('coastlines', rings + ' rings');
+    if (!quiet) {
+      setStatus(t('status_coastlines', { count: rings }));
+      bootOk('coastlines', rings + ' rings');
+    }
     return entries;
   } catch (err) {
     console.warn('Coastline load failed (' + url + ')', err);
     if (!quiet) bootFail('coastlines');
     return null;
+  } finally {
+    if (!quiet) endLoad();
   }
 }
 

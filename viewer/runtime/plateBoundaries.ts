@@ -1,6 +1,8 @@
 // Tectonic plate boundaries (Hasterok et al. 2022) from the page's inline data block. Every boundary
 // is drawn the same way, whatever its type.
 import type * as THREE from 'three';
+import { setStatus } from '../ui/statusLine';
+import { t } from '../ui/translate';
 import { bootOk } from './boot';
 import { eachLine } from './geoLines';
 import { makeMorphingGeoLine, makePlateBoundaryMaterial, PLATE_BOUNDARY_HEIGHT } from './mapLines';
@@ -52,6 +54,7 @@ export function loadPlateBoundaries(targetGroup: THREE.Group | null): number {
       count++;
     });
   }
+  setStatus(t('status_plateboundaries', { count }));
   bootOk('plate boundaries', count + ' segments');
   return count;
 }

@@ -217,7 +217,7 @@ export function centerGlobeVertically(
 function wireCanvasListeners(canvas: HTMLCanvasElement): void {
   window.addEventListener('resize', onResize);
   canvas.addEventListener('mouseleave', () => {
-    if (tooltip) tooltip.style.display = 'none';
+    if (tooltip) tooltip.hidden = true;
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 }

@@ -2,11 +2,16 @@
 // Each step's updater decides for itself whether there is work.
 import { updateCoastlineLOD } from './coastlines';
 import { effectiveRotationSpeed, updateFlatMorph } from './morph';
-import { controls, globe, quakeGroup, renderScene } from './scene';
+import { globe, quakeGroup, renderScene } from './scene';
 import { refreshStaticLayerOpacities } from '../ui/layerOpacity';
 import { updateQuakeFacing } from '../quakes/markers';
 import { updateQuakeLabels } from '../quakes/placeLabels';
 import { updatePulseRings } from '../quakes/pulses';
+import { updateCalloutLine } from '../camera/callout';
+import { updateCameraFlight, updateGlobeFlight } from '../camera/cameraFlight';
+import { updateNorthIndicator } from '../camera/compass';
+import { checkHover } from '../camera/hover';
+import { updateGrabRotateSpeed, updateOrbitControls, updateRotateInertia } from '../camera/rotation';
 
 const MAX_FRAME_SECONDS = 0.1;
 // Radians per frame per unit of rotation speed: the spin is per frame, not per second.
@@ -39,19 +44,26 @@ export function animate(): void {
   // 4. Sphere–flat morph.
   updateFlatMorph(dt);
   // 5. Camera and globe flights (they write the camera before the orbit control's update).
+  updateCameraFlight(dt);
+  updateGlobeFlight(dt);
   // 6. Selection callout line.
+  updateCalloutLine();
   // 7. Rotation inertia, then grab rotation speed.
+  updateRotateInertia();
+  updateGrabRotateSpeed();
   // 8. Hover pass.
+  checkHover();
   // 9. Quake facing pass with beams.
   updateQuakeFacing();
   // 10. Volcano scale.
   // 11. North compass.
+  updateNorthIndicator();
   // 12. Place labels.
   updateQuakeLabels();
   // 13. Pulse rings.
   updatePulseRings();
   // 14. Orbit control.
-  controls?.update();
+  updateOrbitControls();
   // 15. Coastline level of detail.
   updateCoastlineLOD();
   // 16. Static layer opacities.

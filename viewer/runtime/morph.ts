@@ -21,6 +21,7 @@ import {
   type DepthScaleMode,
 } from './projection';
 import { camera, controls, coreMesh, innerCoreMesh, prismEdges, prismMesh } from './scene';
+import { applyZoomRails } from '../camera/rig';
 
 export { easeMorph };
 
@@ -242,6 +243,7 @@ export function updateFlatMorph(deltaSeconds: number): void {
   setFacingShadedMorph(m);
   updateCoreVisuals();
   updatePrism(m);
+  applyZoomRails();
   holdZoomFraction();
 }
 

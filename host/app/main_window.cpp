@@ -1,0 +1,96 @@
+#include "app/main_window.hpp"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QWebChannel>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <iostream>
+
+#include "app/app_page.hpp"
+#include "app/app_scheme.hpp"
+#include "app/bridge_script.hpp"
+#include "app/host_bridge.hpp"
+#include "app/identity.hpp"
+
+namespace orvalis {
+
+namespace {
+
+// The page's own theme colour: shown from the first frame so the window never flashes white.
+const QColor kBackground(5, 7, 13);
+constexpr QSize kInitialSize(1440, 900);
+constexpr QSize kMinimumSize(900, 600);
+
+void paintBackground(QWidget& widget) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, kBackground);
+  palette.setColor(QPalette::Base, kBackground);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& commands, UrlOpener& opener)
+    : view_(new QWebEngineView(this)) {
+  setWindowTitle(QString::fromLatin1(identity::kProductName));
+  setMinimumSize(kMinimumSize);
+  paintBackground(*this);
+  paintBackground(*view_);
+
+  auto* page = new AppPage(&profile, opener, view_);
+  page->setBackgroundColor(kBackground);
+  page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+
+  auto* channel = new QWebChannel(page);
+  channel->registerObject(QStringLiteral("orvalisHost"), new HostBridge(commands, opener, channel));
+  page->setWebChannel(channel, QWebEngineScript::MainWorld);
+  page->scripts().insert(makeBridgeScript());
+
+  connect(page, &QWebEnginePage::renderProcessTerminated, this,
+          [page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            std::cerr << "web content process ended unexpectedly (exit code " << exitCode << "); reloading\n";
+            page->load(entryUrl());
+          });
+
+  view_->setPage(page);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+  setCentralWidget(view_);
+
+  const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kInitialSize, available));
+
+  view_->load(entryUrl());
+  view_->setFocus();
+}
+
+// Only text editing is offered; the engine's page actions (back, reload, view source, save) make no sense
+// for an app.
+void MainWindow::showContextMenu(const QPoint& position) {
+  const QWebEngineContextMenuRequest* request = view_->lastContextMenuRequest();
+  if (!request) return;
+  const bool editable = request->isContentEditable();
+  if (!editable && request->selectedText().isEmpty()) return;
+  QMenu menu;
+  const auto add = [&](QWebEnginePage::WebAction action) { menu.addAction(view_->pageAction(action)); };
+  if (editable) {
+    add(QWebEnginePage::Undo);
+    add(QWebEnginePage::Redo);
+    menu.addSeparator();
+    add(QWebEnginePage::Cut);
+  }
+  add(QWebEnginePage::Copy);
+  if (editable) add(QWebEnginePage::Paste);
+  menu.addSeparator();
+  add(QWebEnginePage::SelectAll);
+  menu.exec(view_->mapToGlobal(position));
+}
+
+}  // namespace orvalis

@@ -1,0 +1,12 @@
+#include "app/services.hpp"
+
+#include "platform/qt_message_dialogs.hpp"
+#include "platform/qt_url_opener.hpp"
+
+namespace orvalis {
+
+Services makeQtServices() {
+  return Services{std::make_unique<QtUrlOpener>(), std::make_unique<QtMessageDialogs>()};
+}
+
+}  // namespace orvalis

@@ -1,0 +1,31 @@
+#include "app/url_policy.hpp"
+
+#include "app/app_scheme.hpp"
+
+namespace orvalis {
+
+bool isExternallyOpenable(const QUrl& url) {
+  if (!url.isValid() || url.isRelative()) return false;
+  const QString scheme = url.scheme();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
+  if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel")) return !url.path().isEmpty();
+  return false;
+}
+
+NavigationDecision decideNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+  if (isAppUrl(url)) return NavigationDecision::Allow;
+  // Frames inside the page may hold their own empty documents; they never show remote content.
+  if (!isMainFrame &&
+      (url == QUrl(QStringLiteral("about:blank")) || url == QUrl(QStringLiteral("about:srcdoc"))))
+    return NavigationDecision::Allow;
+  if (isMainFrame && type == QWebEnginePage::NavigationTypeLinkClicked && isExternallyOpenable(url))
+    return NavigationDecision::OpenExternally;
+  return NavigationDecision::Block;
+}
+
+NavigationDecision decideNewWindow(const QUrl& url, bool userInitiated) {
+  if (userInitiated && isExternallyOpenable(url)) return NavigationDecision::OpenExternally;
+  return NavigationDecision::Block;
+}
+
+}  // namespace orvalis

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+namespace orvalis {
+
+// Only web, mail and telephone addresses ever leave the app for the operating system; anything else
+// (file:, javascript:, data:, custom schemes that start local programs, ...) is refused.
+bool isExternallyOpenable(const QUrl& url);
+
+enum class NavigationDecision {
+  Allow,           // stays in the view: the app's own pages
+  OpenExternally,  // cancelled here, handed to the system browser
+  Block,           // cancelled, nothing else happens
+};
+
+// The view only ever shows orvalis://app/. A link the user clicked that leads elsewhere opens in the
+// system browser; every other navigation away (scripts, redirects, forms, typed) is cancelled.
+NavigationDecision decideNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+
+// New windows (target="_blank", window.open) never open inside the app; a user-initiated one with an
+// openable address goes to the system browser.
+NavigationDecision decideNewWindow(const QUrl& url, bool userInitiated);
+
+}  // namespace orvalis

@@ -3,6 +3,7 @@
 import { BUILD_CONFIG } from './runtime/buildConfig';
 import { hostBridge } from './runtime/hostBridge';
 import { APP_VERSION, beaconBody, beaconPlatform } from './runtime/openCounter';
+import { wireSupportPanel } from './ui/supportPanel';
 
 const BEACON_DELAY_MS = 1500;
 
@@ -60,3 +61,4 @@ function wireExternalLinks(): void {
 wireUpdateRow();
 armOpenCounter();
 wireExternalLinks();
+wireSupportPanel();

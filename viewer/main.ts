@@ -1,6 +1,7 @@
 // The viewer's boot sequence. Every subsystem comes up as its own named step, in a fixed order; the
 // network work of the data phase waits until the globe's first frame has been painted.
 import { bootPhase } from './runtime/boot';
+import { positionLayout } from './runtime/layout';
 import { initScene } from './runtime/scene';
 import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
 import { loadFeed } from './quakes/feeds';
@@ -29,6 +30,7 @@ function boot(): void {
   wireUI();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));
+  positionLayout();
 }
 
 writeConsoleBanner();

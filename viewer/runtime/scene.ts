@@ -7,6 +7,7 @@ import { bootOk } from './boot';
 import { animate } from './frameLoop';
 import { buildGraticule } from './graticule';
 import { loadBaseCoastlines } from './coastlines';
+import { positionLayout } from './layout';
 import { loadPlateBoundaries } from './plateBoundaries';
 import { setFacingShadedViewport } from './lineMaterial';
 import { registerSphereSurfaceMorph, updateCoreVisuals } from './morph';
@@ -182,6 +183,7 @@ export function onResize(): void {
   renderer.setSize(window.innerWidth, window.innerHeight);
   const size = currentDrawingBufferSize();
   setFacingShadedViewport(size.x, size.y);
+  positionLayout();
 }
 
 /**

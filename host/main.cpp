@@ -13,6 +13,7 @@
 #include "app/identity.hpp"
 #include "app/main_window.hpp"
 #include "app/services.hpp"
+#include "platform/termination_signals.hpp"
 
 namespace {
 
@@ -48,6 +49,8 @@ int run(int argc, char* argv[]) {
   orvalis::MainWindow window(*profile, commands, *services.urlOpener);
   window.show();
   window.activateWindow();
+
+  const orvalis::TerminationSignals terminationSignals;
 
   const int status = QApplication::exec();
   if (status != 0) throw std::runtime_error("event loop ended with status " + std::to_string(status));

@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineScriptCollection>
@@ -69,6 +71,14 @@ MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& comm
 
   view_->load(entryUrl());
   view_->setFocus();
+}
+
+// Window managers honour the minimum size hint; where none does (a bare X server, some tiling set-ups),
+// a window forced below it is put back once.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const QSize allowed = event->size().expandedTo(minimumSize());
+  if (allowed != event->size()) QTimer::singleShot(0, this, [this, allowed] { resize(allowed); });
 }
 
 // Only text editing is offered; the engine's page actions (back, reload, view source, save) make no sense

@@ -15,6 +15,9 @@ class MainWindow final : public QMainWindow {
  public:
   MainWindow(QWebEngineProfile& profile, const CommandDispatcher& commands, UrlOpener& opener);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void showContextMenu(const QPoint& position);
 

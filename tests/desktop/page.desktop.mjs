@@ -1,0 +1,139 @@
+// The page inside the real host: boot console on screen, the bridge, link hand-off to the system opener,
+// the open-URL allow-list, the navigation guard, the app scheme's answers and the zoom hot-keys.
+import { assert, findWindow, grab, runChecks, sleep, startApp, waitFor, x11 } from './harness.mjs';
+
+const app = await startApp(process.argv[2]);
+const window = await findWindow();
+const page = await app.devtools();
+await waitFor('the page to finish loading', () => page.evaluate('document.readyState === "complete"'));
+
+const opened = (url) => app.opened().includes(url);
+
+await runChecks(app, [
+  [
+    'boot console is on screen near the top centre',
+    async () => {
+      const rect = await waitFor('the boot console', () =>
+        page.evaluate(`(() => {
+          const box = document.getElementById('bootTerminal');
+          if (!box || !document.getElementById('bootLines')?.textContent.includes('three.js r128')) return null;
+          const r = box.getBoundingClientRect();
+          return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
+        })()`),
+      );
+      assert(Math.abs(rect.x + rect.width / 2 - window.width / 2) <= 2 && rect.y === 70, JSON.stringify(rect));
+      const shot = await grab({ x: window.x + rect.x, y: window.y + rect.y, width: rect.width, height: rect.height });
+      // Phase lines are #4fd1ff and step lines #8fa3b8: the box shows text in those colours.
+      const cyan = shot.count((r, g, b) => Math.abs(r - 79) < 40 && Math.abs(g - 209) < 40 && b > 215);
+      const grey = shot.count((r, g, b) => Math.abs(r - 143) < 30 && Math.abs(g - 163) < 30 && Math.abs(b - 184) < 30);
+      assert(cyan > 20 && grey > 50, `boot console text pixels: cyan ${cyan}, grey ${grey}`);
+    },
+  ],
+  [
+    'the bridge is installed before the page scripts run',
+    async () => {
+      const state = await page.evaluate(`({
+        invoke: typeof window.orvalisHost?.invoke,
+        openUrl: typeof window.orvalisHost?.openUrl,
+        updateRowShown: document.getElementById('rowUpdateCheck')?.hidden === false,
+        channelGlobal: typeof window.QWebChannel,
+      })`);
+      assert(state.invoke === 'function' && state.openUrl === 'function', JSON.stringify(state));
+      assert(state.updateRowShown, 'the end scripts did not see the bridge: update row hidden');
+      assert(state.channelGlobal === 'undefined', 'the web channel client leaked into the page globals');
+    },
+  ],
+  [
+    'unlisted commands are rejected with their name',
+    async () => {
+      const outcomes = await page.evaluate(`Promise.all(['check_update_manual', 'delete_everything'].map((name) =>
+        window.orvalisHost.invoke(name, { force: true }).then(() => 'resolved', (err) => err.message)))`);
+      assert(
+        outcomes[0] === 'unknown command: check_update_manual' && outcomes[1] === 'unknown command: delete_everything',
+        JSON.stringify(outcomes),
+      );
+    },
+  ],
+  [
+    'a web link with target=_blank goes to the system opener and the view stays',
+    async () => {
+      await page.evaluate(`(() => {
+        const a = document.createElement('a');
+        a.href = 'https://example.org/x';
+        a.target = '_blank';
+        a.textContent = 'link';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+      })()`);
+      await waitFor('xdg-open to receive the link', () => opened('https://example.org/x'), { timeoutMs: 20000 });
+      assert((await page.evaluate('location.href')) === 'orvalis://app/index.html', 'the view navigated');
+    },
+  ],
+  [
+    "the host's own interceptor hands on a mail link the page does not handle",
+    async () => {
+      await page.evaluate(`(() => {
+        const a = document.createElement('a');
+        a.href = 'mailto:quakes@example.org';
+        a.target = '_blank';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+      })()`);
+      await waitFor('xdg-open to receive the mail link', () => opened('mailto:quakes@example.org'), {
+        timeoutMs: 20000,
+      });
+    },
+  ],
+  [
+    'open-URL refuses addresses outside http, https, mailto and tel',
+    async () => {
+      await page.evaluate(`['file:///etc/passwd', 'javascript:alert(1)', 'orvalis://app/index.html', 'smb://host/share']
+        .forEach((url) => window.orvalisHost.openUrl(url))`);
+      // A web address sent after them proves the refused ones have been processed.
+      await page.evaluate(`window.orvalisHost.openUrl('https://example.org/after')`);
+      await waitFor('the marker address', () => opened('https://example.org/after'), { timeoutMs: 20000 });
+      const leaked = app.opened().filter((url) => !url.startsWith('https://example.org/') && !url.startsWith('mailto:'));
+      assert(leaked.length === 0, `handed to the system: ${leaked.join(', ')}`);
+      assert(app.stderr().includes('refused to open address: file:///etc/passwd'), 'refusal not logged');
+    },
+  ],
+  [
+    'navigation away from the app is cancelled; script windows are not opened',
+    async () => {
+      await page.evaluate(`location.href = 'https://example.org/away'; window.open('https://example.org/popup'); 1`);
+      await sleep(2000);
+      assert((await page.evaluate('location.href')) === 'orvalis://app/index.html', 'the view left the app');
+      assert(!opened('https://example.org/away') && !opened('https://example.org/popup'), 'script navigation opened');
+      assert(app.stderr().includes('blocked navigation: https://example.org/away'), 'blocked navigation not logged');
+    },
+  ],
+  [
+    'the app scheme serves table files and answers unknown paths with an error',
+    async () => {
+      const answers = await page.evaluate(`Promise.all(['LICENSE', 'data/no-such-file.bin'].map((path) =>
+        new Promise((done) => {
+          const xhr = new XMLHttpRequest();
+          xhr.open('GET', path);
+          xhr.onload = () => done({ status: xhr.status, type: xhr.getResponseHeader('content-type'), size: xhr.responseText.length });
+          xhr.onerror = () => done({ error: true });
+          xhr.send();
+        })))`);
+      assert(answers[0].status === 200 && answers[0].size > 100, JSON.stringify(answers[0]));
+      assert(answers[1].error === true, JSON.stringify(answers[1]));
+    },
+  ],
+  [
+    'Ctrl + wheel and Ctrl + plus do not zoom the page',
+    async () => {
+      const before = await page.evaluate('window.devicePixelRatio');
+      await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + window.height - 200));
+      await x11('xdotool', 'keydown', 'ctrl', 'click', '4', 'click', '4', 'click', '4', 'keyup', 'ctrl');
+      await x11('xdotool', 'key', '--window', window.id, 'ctrl+plus', 'ctrl+equal', 'ctrl+minus', 'ctrl+minus');
+      await sleep(1500);
+      const after = await page.evaluate('window.devicePixelRatio');
+      assert(before === 1 && after === 1, `devicePixelRatio ${before} -> ${after}`);
+    },
+  ],
+]);

@@ -1,6 +1,8 @@
 // The page side of localisation: choosing the language at start, retranslating everything on screen
 // in place, the language buttons, and the remembered choice.
+import { syncPanelSelect } from './listbox';
 import { parseRichText, type RichNode } from './richText';
+import { getDayTrailLength } from './settings';
 import { pickInitialLang, setCurrentLang, t, type Lang } from './translate';
 
 export {
@@ -104,10 +106,12 @@ function syncLangButtons(code: string): void {
   });
 }
 
+/** The listboxes whose buttons and menu rows mirror option texts that were just translated. */
+const TRANSLATED_SELECTS = ['feedSelect', 'yearSelect', 'recentListSelect'];
+
 function writeTrailLengthValue(): void {
-  const slider = document.getElementById('trailLength') as HTMLInputElement | null;
   const out = document.getElementById('trailLengthVal');
-  if (slider && out) out.textContent = `${slider.value} ${t('unit_days')}`;
+  if (out) out.textContent = `${getDayTrailLength()} ${t('unit_days')}`;
 }
 
 /** Makes `lang` current (English for a code the table lacks) and retranslates the page in place. */
@@ -117,6 +121,7 @@ export function applyLanguage(lang: string): void {
   storeLang(code);
   document.title = t('title');
   translateMarkedElements();
+  TRANSLATED_SELECTS.forEach(syncPanelSelect);
   writeTrailLengthValue();
   syncLangButtons(code);
 }

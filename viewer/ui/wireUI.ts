@@ -19,6 +19,7 @@ function wireFeedTrailLength(): void {
 export function wireUI(): void {
   wireSettingsPanel();
   wireFeedTrailLength();
+  // After every change handler of the select: choosing an option in the widget fires its change event.
   initPanelSelect('feedSelect');
   wireLayersPanel();
   wirePanels();

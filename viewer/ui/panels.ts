@@ -166,23 +166,25 @@ function wireNarrowToggles(): void {
   for (const key of Object.keys(NARROW_PANELS) as NarrowPanelKey[]) {
     const [, toggle] = narrowElements(key);
     toggle?.setAttribute('aria-expanded', 'false');
-    toggle?.addEventListener('click', (event) => {
-      event.stopPropagation();
-      toggleNarrowPanel(key);
-    });
+    toggle?.addEventListener('click', () => toggleNarrowPanel(key));
   }
   byId('mobileOverlay')?.addEventListener('click', closeOverlayPanels);
 
-  // Settings and layers close on a click anywhere outside the panel and its button.
-  document.addEventListener('click', (event) => {
-    const node = targetNode(event);
-    for (const key of ['settings', 'layers'] as const) {
-      const [panel, toggle] = narrowElements(key);
-      if (isNarrowPanelOpen(key) && node && node.isConnected && !within(node, panel, toggle)) {
-        setNarrowPanelOpen(key, false);
+  // Settings and layers close on a click anywhere outside the panel and its button, also on controls
+  // that keep their clicks to themselves (the capture phase sees every click first).
+  document.addEventListener(
+    'click',
+    (event) => {
+      const node = targetNode(event);
+      for (const key of ['settings', 'layers'] as const) {
+        const [panel, toggle] = narrowElements(key);
+        if (isNarrowPanelOpen(key) && node && node.isConnected && !within(node, panel, toggle)) {
+          setNarrowPanelOpen(key, false);
+        }
       }
-    }
-  });
+    },
+    { capture: true },
+  );
   // The list closes on a press, not a click: choosing from its menu collapses the menu during the
   // press, so the click that follows would land on whatever lies beneath and look like an outside click.
   document.addEventListener('mousedown', (event) => {

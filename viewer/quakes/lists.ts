@@ -1,5 +1,6 @@
 // The quake lists of the list panel: the recent list of the drawn set (M3.0+, strongest first) and the row that
 // the recent and historical lists share. A row turns the globe to its quake and opens its callout.
+import { focusOnQuake } from '../camera/flights';
 import { t } from '../ui/i18n';
 import { depthColorHex } from './depthColor';
 import { quakeLat, quakeLon, quakeMag, quakePlace, type QuakeFeature } from './quakeFeature';
@@ -13,10 +14,7 @@ export interface ListedQuake {
   time: number | null;
 }
 
-type FocusHandler = (lat: number, lon: number, quake: ListedQuake) => void;
-
 let _recentListFeatures: QuakeFeature[] = [];
-let _focusQuake: FocusHandler | null = null;
 
 function reportedDepth(f: QuakeFeature): number | null {
   const d = f.geometry.coordinates[2];
@@ -44,7 +42,7 @@ export function buildQuakeListItem(f: QuakeFeature): HTMLLIElement {
   button.append(magEl, placeEl);
   button.addEventListener('click', () => {
     const time = f.properties.time;
-    _focusQuake?.(quakeLat(f), quakeLon(f), {
+    focusOnQuake(quakeLat(f), quakeLon(f), {
       mag,
       place: quakePlace(f),
       depth,
@@ -63,4 +61,62 @@ export function renderRecentList(features: readonly QuakeFeature[]): void {
   const list = document.getElementById('recentList');
   if (!list) return;
   list.replaceChildren(...(_recentListFeatures.length === 0 ? [] : _recentListFeatures.map(buildQuakeListItem)));
+}
+
+/** The list modes of the list panel, in the order of the hidden option list, with the list each one shows. */
+const RECENT_LIST_IDS = {
+  quakes: 'recentList',
+  historical_quakes: 'historicalQuakeList',
+  volcanoes: 'volcanoList',
+  historical_eruptions: 'historicalEruptionList',
+} as const;
+type ListMode = keyof typeof RECENT_LIST_IDS;
+
+function isListMode(v: string): v is ListMode {
+  return Object.prototype.hasOwnProperty.call(RECENT_LIST_IDS, v);
+}
+
+function showListOf(mode: ListMode): void {
+  for (const [m, id] of Object.entries(RECENT_LIST_IDS)) {
+    const el = document.getElementById(id);
+    if (el) el.hidden = m !== mode;
+  }
+}
+
+function onListModeChange(value: string): void {
+  if (!isListMode(value)) return;
+  showListOf(value);
+  if (value === 'quakes' && _recentListFeatures.length > 0) renderRecentList(_recentListFeatures);
+}
+
+/**
+ * The menu lives outside the left column, whose clipping and blur would clip a fixed-position child, so it is
+ * placed under its button on every click, and again once layout has settled.
+ */
+function placeListMenu(): void {
+  const btn = document.getElementById('recentListSelectBtn');
+  const menu = document.getElementById('recentListSelectMenu');
+  if (!btn || !menu) return;
+  const place = () => {
+    const r = btn.getBoundingClientRect();
+    menu.style.left = `${r.left}px`;
+    menu.style.top = `${r.bottom + 6}px`;
+    menu.style.minWidth = `${r.width}px`;
+  };
+  place();
+  requestAnimationFrame(place);
+}
+
+/** Installs the list-mode handler and the menu placement; called before the drop-down widget is made. */
+export function wireRecentListSelect(): void {
+  const select = document.getElementById('recentListSelect');
+  if (select instanceof HTMLSelectElement) {
+    select.addEventListener('change', () => onListModeChange(select.value));
+  }
+  document.getElementById('recentListSelectBtn')?.addEventListener('click', placeListMenu);
+}
+
+/** After a language change: the lists are rebuilt from what they last showed, without fetching anything. */
+export function refreshAllListsLanguage(): void {
+  if (_recentListFeatures.length > 0) renderRecentList(_recentListFeatures);
 }

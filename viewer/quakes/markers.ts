@@ -2,6 +2,7 @@
 // magnitude, with the depth connectors of a layer in one line batch, the quake records every other display reads,
 // and the per-frame facing pass that dims the far side and flashes fresh quakes.
 import * as THREE from 'three';
+import { dismissPinnedQuake } from '../camera/callout';
 import { BASE_MIN_DISTANCE, baseZoomRailMin, computeMaxZoomOutDistance } from '../camera/rig';
 import { flatPoint, latLonDepthToVector3 } from '../runtime/geoVectors';
 import {
@@ -204,6 +205,7 @@ function disposeObject(obj: THREE.Object3D): void {
 /** Removes everything quake-related, disposing every geometry and material under `quakeGroup`. */
 export function clearQuakes(): void {
   clearPulseRings();
+  dismissPinnedQuake();
   dropTransientMorphEntries();
   for (const child of [...quakeGroup.children]) {
     quakeGroup.remove(child);

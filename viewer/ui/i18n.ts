@@ -4,6 +4,7 @@ import { syncPanelSelect } from './listbox';
 import { parseRichText, type RichNode } from './richText';
 import { getDayTrailLength } from './settings';
 import { pickInitialLang, setCurrentLang, t, type Lang } from './translate';
+import { refreshAllListsLanguage } from '../quakes/lists';
 
 export {
   LOCALE_MAP,
@@ -123,6 +124,7 @@ export function applyLanguage(lang: string): void {
   translateMarkedElements();
   TRANSLATED_SELECTS.forEach(syncPanelSelect);
   writeTrailLengthValue();
+  refreshAllListsLanguage();
   syncLangButtons(code);
 }
 

@@ -1,6 +1,7 @@
 // Binds the settings and layer controls and the panel behaviour once at boot, and applies their
 // defaults (among them the true depth scale). The order matters where a widget fires events.
 import { feedRangeDays } from '../quakes/feedCatalog';
+import { wireRecentListSelect } from '../quakes/lists';
 import { bootOk } from '../runtime/boot';
 import { wireLayersPanel } from './layersPanel';
 import { initPanelSelect } from './listbox';
@@ -21,6 +22,9 @@ export function wireUI(): void {
   wireFeedTrailLength();
   // After every change handler of the select: choosing an option in the widget fires its change event.
   initPanelSelect('feedSelect');
+  // The list-mode handler and menu placement run before the widget's own listeners.
+  wireRecentListSelect();
+  initPanelSelect('recentListSelect');
   wireLayersPanel();
   wirePanels();
   bootOk('ui wiring');

@@ -76,6 +76,11 @@ export function layoutHelpContent(): void {
   if (home && body.parentElement !== home) home.appendChild(body);
 }
 
+/** Rendered height with its fraction: rounded heights would let docked edges drift by a pixel. */
+function heightOf(el: HTMLElement): number {
+  return el.getBoundingClientRect().height;
+}
+
 function setBottom(el: HTMLElement | null, px: number | null): void {
   if (el) el.style.bottom = px === null ? '' : `${px}px`;
 }
@@ -91,10 +96,11 @@ export function positionLayout(): void {
   const footer = byId('siteFooter');
   if (!timeline || !footer) return;
 
-  const footerHeight = footer.offsetHeight;
+  const footerHeight = heightOf(footer);
   timeline.style.bottom = `${footerHeight}px`;
   const narrow = isNarrowWindow();
-  const above = timeline.offsetHeight + footerHeight + (narrow ? 0 : WIDE_DOCK_GAP_PX);
+  const timelineHeight = heightOf(timeline);
+  const above = timelineHeight + footerHeight + (narrow ? 0 : WIDE_DOCK_GAP_PX);
 
   const player = byId('playInfo');
   const toolbox = byId('toolboxPanel');
@@ -107,9 +113,9 @@ export function positionLayout(): void {
   setBottom(player, above);
   if (narrow) {
     if (toolbox) {
-      const playerHeight = player ? player.offsetHeight : FALLBACK_PLAYER_HEIGHT_PX;
+      const playerHeight = player ? heightOf(player) : FALLBACK_PLAYER_HEIGHT_PX;
       setBottom(toolbox, above + playerHeight);
-      const legendBottom = above + playerHeight + toolbox.offsetHeight + LEGEND_GAP_PX;
+      const legendBottom = above + playerHeight + heightOf(toolbox) + LEGEND_GAP_PX;
       setBottom(legendToggle, legendBottom);
       if (leftStack) {
         leftStack.style.top = 'auto';
@@ -122,18 +128,19 @@ export function positionLayout(): void {
     setBottom(bottomLeft, above);
     if (leftStack) {
       leftStack.style.top = '';
-      setBottom(leftStack, timeline.offsetHeight + footerHeight);
+      setBottom(leftStack, timelineHeight + footerHeight);
     }
     if (statsCard) {
       setBottom(statsCard, above);
       if (!_statsCardObserver && typeof ResizeObserver === 'function') {
-        // The card's height follows the place name of the largest event, so the column cap must follow it.
+        // The card's height follows the place name of the largest event, so the column cap must follow
+        // it; the bar and the footer grow when their contents wrap.
         _statsCardObserver = new ResizeObserver(() => positionLayout());
-        _statsCardObserver.observe(statsCard);
+        for (const el of [statsCard, timeline, footer]) _statsCardObserver.observe(el);
       }
     }
     if (rightColumn) {
-      const cardHeight = statsCard ? statsCard.offsetHeight : 0;
+      const cardHeight = statsCard ? heightOf(statsCard) : 0;
       const maxHeight = window.innerHeight - RIGHT_COLUMN_TOP_PX - above - (cardHeight + RIGHT_COLUMN_CARD_GAP_PX);
       rightColumn.style.maxHeight = `${Math.max(RIGHT_COLUMN_MIN_PX, maxHeight)}px`;
     }

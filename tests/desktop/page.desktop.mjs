@@ -22,11 +22,24 @@ await runChecks(app, [
         })()`),
       );
       assert(Math.abs(rect.x + rect.width / 2 - window.width / 2) <= 2 && rect.y === 70, JSON.stringify(rect));
-      const shot = await grab({ x: window.x + rect.x, y: window.y + rect.y, width: rect.width, height: rect.height });
-      // Phase lines are #4fd1ff and step lines #8fa3b8: the box shows text in those colours.
-      const cyan = shot.count((r, g, b) => Math.abs(r - 79) < 40 && Math.abs(g - 209) < 40 && b > 215);
-      const grey = shot.count((r, g, b) => Math.abs(r - 143) < 30 && Math.abs(g - 163) < 30 && Math.abs(b - 184) < 30);
-      assert(cyan > 20 && grey > 50, `boot console text pixels: cyan ${cyan}, grey ${grey}`);
+      // Painting trails the document on a loaded machine: look until the box's text is on screen.
+      // Phase lines and cursors are #4fd1ff, step lines #8fa3b8.
+      let seen = '';
+      await waitFor(
+        'the boot console text on screen',
+        async () => {
+          const shot = await grab({ x: window.x + rect.x, y: window.y + rect.y, width: rect.width, height: rect.height });
+          const cyan = shot.count((r, g, b) => Math.abs(r - 79) < 40 && Math.abs(g - 209) < 40 && b > 215);
+          const grey = shot.count(
+            (r, g, b) => Math.abs(r - 143) < 30 && Math.abs(g - 163) < 30 && Math.abs(b - 184) < 30,
+          );
+          seen = `cyan ${cyan}, grey ${grey}`;
+          return cyan > 20 && grey > 50;
+        },
+        { intervalMs: 500 },
+      ).catch((err) => {
+        throw new Error(`${err.message} (last: ${seen})`);
+      });
     },
   ],
   [
@@ -100,13 +113,33 @@ await runChecks(app, [
     },
   ],
   [
-    'navigation away from the app is cancelled; script windows are not opened',
+    'navigation away from the app never leaves the view',
     async () => {
-      await page.evaluate(`location.href = 'https://example.org/away'; window.open('https://example.org/popup'); 1`);
-      await sleep(2000);
+      // The engine reports a script's location change as a link navigation: a web address goes to the
+      // system browser, anything else is cancelled. Forms and script-opened windows are cancelled.
+      await page.evaluate(`(() => {
+        location.href = 'https://example.org/away';
+        setTimeout(() => { location.href = 'orvalis://elsewhere/index.html'; }, 200);
+        setTimeout(() => {
+          const form = document.createElement('form');
+          form.action = 'https://example.org/form';
+          document.body.appendChild(form);
+          form.submit();
+          form.remove();
+        }, 400);
+        setTimeout(() => window.open('https://example.org/popup'), 600);
+      })()`);
+      await waitFor('the web address to reach the system browser', () => opened('https://example.org/away'), {
+        timeoutMs: 20000,
+      });
+      await waitFor('the script window to be refused', () => app.stderr().includes('blocked new window'), {
+        timeoutMs: 20000,
+      });
       assert((await page.evaluate('location.href')) === 'orvalis://app/index.html', 'the view left the app');
-      assert(!opened('https://example.org/away') && !opened('https://example.org/popup'), 'script navigation opened');
-      assert(app.stderr().includes('blocked navigation: https://example.org/away'), 'blocked navigation not logged');
+      const leaked = app.opened().filter((url) => /elsewhere|form|popup/.test(url));
+      assert(leaked.length === 0, `handed to the system: ${leaked.join(', ')}`);
+      for (const line of ['blocked navigation: orvalis://elsewhere/index.html', 'blocked navigation: https://example.org/form?'])
+        assert(app.stderr().includes(line), `not logged: ${line}`);
     },
   ],
   [

@@ -1,0 +1,71 @@
+// The interface language: chosen from the system at first start, switched in place from the language
+// buttons, remembered across reloads.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { openSession, type Session } from './harness';
+
+let session: Session;
+let page: Page;
+
+beforeAll(async () => {
+  session = await openSession({ width: 1280, height: 800, locale: 'fr-FR' });
+  page = session.page;
+  await page.goto(`${session.server.origin}/index.html`, { timeout: 200_000 });
+  // Offline, the default feed fails; its status is built in the language current at that moment.
+  await page.waitForFunction(() => document.getElementById('status')?.textContent?.includes('⚠️'), undefined, {
+    timeout: 120_000,
+  });
+}, 400_000);
+
+afterAll(async () => {
+  await session?.close();
+});
+
+const text = (selector: string) => page.locator(selector).first().textContent();
+const visibleLangButtons = () =>
+  page.$$eval('.lang-btn', (buttons) =>
+    buttons.filter((b) => getComputedStyle(b).display !== 'none').map((b) => (b as HTMLElement).dataset.lang),
+  );
+
+async function chooseLanguage(code: string): Promise<void> {
+  const header = page.locator('.settings-header');
+  if ((await page.locator('#settingsPanel').getAttribute('class'))?.includes('collapsed')) await header.click();
+  await page.locator(`.lang-btn[data-lang="${code}"]`).click();
+}
+
+describe('language', () => {
+  it('starts in the system language and offers the seven others', async () => {
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe('fr');
+    expect(await text('#status')).toBe('⚠️ Impossible de récupérer les données');
+    expect(await text('.settings-header h2')).toBe('Réglages');
+    expect(await visibleLangButtons()).toEqual(['tr', 'en', 'es', 'zh', 'hi', 'ru', 'pt']);
+  });
+
+  it('retranslates texts, tooltips, placeholders, rich text and the trail unit in place', async () => {
+    await chooseLanguage('ru');
+    expect(await text('#status')).toBe('Выберите неделю или месяц');
+    expect(await page.locator('#toolZoomIn').getAttribute('title')).toBe('Приблизить');
+    expect(await page.locator('#toolZoomIn').getAttribute('aria-label')).toBe('Приблизить');
+    expect(await page.locator('#searchInput').getAttribute('placeholder')).toBe('Найдите страну или город');
+    expect(await text('[data-i18n-html="help_li_drag"] b')).toBe('Перетаскивание');
+    expect(await text('#trailLengthVal')).toBe('7 дн.');
+    expect(await text('#feedSelectLabel')).toBe('Последние 7 дней (все)');
+    expect(await page.title()).toBe('Orvalis');
+    expect(await visibleLangButtons()).toEqual(['tr', 'en', 'es', 'zh', 'hi', 'pt', 'fr']);
+  });
+
+  it('shows the support rows in English where a language lacks them', async () => {
+    await chooseLanguage('es');
+    expect(await text('[data-i18n="support_cta"]')).toBe('Buy me a coffee');
+    expect(await text('.settings-header h2')).toBe('Ajustes');
+  });
+
+  it('remembers the choice across a reload', async () => {
+    await chooseLanguage('zh');
+    expect(await page.evaluate(() => localStorage.getItem('quakeLang'))).toBe('zh');
+    await page.reload({ timeout: 200_000 });
+    await page.waitForFunction(() => document.documentElement.lang === 'zh', undefined, { timeout: 120_000 });
+    expect(await text('.settings-header h2')).toBe('设置');
+    expect(await text('[data-i18n="tab_volcanoes"]')).toBe('活火山');
+  }, 400_000);
+});

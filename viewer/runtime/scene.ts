@@ -3,6 +3,7 @@
 // groups. Shared scene objects are exported from here for every subsystem.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls';
+import { BASE_MIN_DISTANCE, computeMaxZoomOutDistance } from '../camera/rig';
 import { bootOk } from './boot';
 import { animate } from './frameLoop';
 import { buildGraticule } from './graticule';
@@ -183,6 +184,8 @@ export function onResize(): void {
   renderer.setSize(window.innerWidth, window.innerHeight);
   const size = currentDrawingBufferSize();
   setFacingShadedViewport(size.x, size.y);
+  // A camera beyond the new limit is pulled in smoothly by the control's own update.
+  if (controls) controls.maxDistance = computeMaxZoomOutDistance();
   positionLayout();
 }
 
@@ -246,6 +249,8 @@ export function initScene(): void {
   const c = new OrbitControls(camera, r.domElement);
   c.enableDamping = true;
   c.dampingFactor = 0.06;
+  c.minDistance = BASE_MIN_DISTANCE;
+  c.maxDistance = computeMaxZoomOutDistance();
   c.rotateSpeed = 0.45;
   // Trackpads and touch deliver much larger deltas per gesture than a mouse wheel.
   c.zoomSpeed = 0.5;

@@ -5,7 +5,10 @@ import { assert, findWindow, grab, runChecks, sleep, startApp, waitFor, x11 } fr
 const app = await startApp(process.argv[2]);
 const window = await findWindow();
 const page = await app.devtools();
-await waitFor('the page to finish loading', () => page.evaluate('document.readyState === "complete"'));
+// Requests to the outside are held unanswered and the page reloaded: the boot console then waits for its
+// data steps and stays on screen for its full 20 s, long enough to be seen on a busy machine.
+await page.send('Fetch.enable', { patterns: [{ urlPattern: 'http*://*' }] });
+await page.send('Page.reload');
 
 const opened = (url) => app.opened().includes(url);
 
@@ -40,6 +43,7 @@ await runChecks(app, [
       ).catch((err) => {
         throw new Error(`${err.message} (last: ${seen})`);
       });
+      await waitFor('the page to finish loading', () => page.evaluate('document.readyState === "complete"'));
     },
   ],
   [

@@ -3,7 +3,7 @@
 import { getAllFeatures } from '../quakes/allFeatures';
 import { dayTrailDayCount, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
 import { buildQuakes } from '../quakes/markers';
-import { connectGlobeSettings, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
+import { connectGlobeSettings, onDepthScaleChange, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
 import { setEarthTexture } from '../runtime/scene';
 import {
   formatMagnitudeWindow,
@@ -167,6 +167,8 @@ function wireDepthScale(): void {
   const checked = Array.from(radios).find((r) => r.checked);
   if (checked) setDepthScaleMode(checked.value);
   syncDepthScaleHint();
+  // Depth is baked into the quake layer's vertices: every later switch redraws whatever the layer shows.
+  onDepthScaleChange(() => rebuildQuakesForFilter());
 }
 
 export function wireSettingsPanel(): void {

@@ -1,6 +1,7 @@
 // The viewer's boot sequence. Every subsystem comes up as its own named step, in a fixed order; the
 // network work of the data phase waits until the globe's first frame has been painted.
 import { bootPhase } from './runtime/boot';
+import { wireToolbox } from './camera/toolbox';
 import { positionLayout } from './runtime/layout';
 import { initScene } from './runtime/scene';
 import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
@@ -28,6 +29,7 @@ function boot(): void {
   // Bound before wireUI builds the panel-styled list on it: choosing an option fires the change event.
   wireFeedSelect();
   wireUI();
+  wireToolbox();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));
   positionLayout();

@@ -1,0 +1,150 @@
+// The quake layer against real three.js objects and the real morph registry, without a page: what is drawn, which
+// quakes are fresh, what a rebuild tears down, and how the facing pass dims and flashes markers.
+import * as THREE from 'three';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { QuakeFeature } from './quakeFeature';
+
+Object.assign(globalThis, { document: { getElementById: () => null } });
+
+const sceneObjects = vi.hoisted(() => ({}) as { camera: unknown; quakeGroup: unknown; pulseGroup: unknown });
+vi.mock('../runtime/scene', async () => {
+  const T = await import('three');
+  const camera = new T.PerspectiveCamera(50, 1.5, 0.1, 1000);
+  camera.position.set(0, 0, 16);
+  camera.lookAt(0, 0, 0);
+  Object.assign(sceneObjects, { camera, quakeGroup: new T.Group(), pulseGroup: new T.Group() });
+  return { ...sceneObjects, controls: undefined, coreMesh: undefined, innerCoreMesh: undefined, prismEdges: undefined, prismMesh: undefined };
+});
+const dismissPinnedQuake = vi.hoisted(() => vi.fn());
+vi.mock('../camera/callout', () => ({ dismissPinnedQuake }));
+vi.mock('../camera/flights', () => ({ focusOnQuake: () => undefined }));
+vi.mock('../camera/rig', () => ({ applyZoomRails: () => undefined, BASE_MIN_DISTANCE: 5.3924, baseZoomRailMin: () => 5.3924, computeMaxZoomOutDistance: () => 40 }));
+vi.mock('../ui/i18n', () => ({ t: (key: string) => key, getCurrentLang: () => 'en' }));
+const updateStats = vi.hoisted(() => vi.fn());
+vi.mock('./stats', () => ({ updateStats }));
+
+const { addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
+const { morphTargets, registerMorph, setFlatMode, updateFlatMorph } = await import('../runtime/morph');
+const { pulseRingCount } = await import('./pulses');
+const { recentBeamCount } = await import('./beams');
+const { labelledQuakeCount } = await import('./placeLabels');
+const { storeMagnitudeWindow } = await import('../ui/settings');
+const { quakeGroup } = sceneObjects as { quakeGroup: THREE.Group };
+
+const HOUR = 3600_000;
+function quake(id: string, mag: number | null, lon: number, depth: number | undefined, ageMs = 400 * 24 * HOUR): QuakeFeature {
+  const coordinates = depth === undefined ? [lon, 0] : [lon, 0, depth];
+  return { type: 'Feature', id, properties: { mag, time: Date.now() - ageMs, place: id }, geometry: { type: 'Point', coordinates } };
+}
+const instance = (name: string, i: number, size: number) => {
+  const attr = quakeRecords[i].layer.mesh.geometry.getAttribute(name);
+  return Array.from(attr.array.slice(i * size, i * size + size));
+};
+const linesOf = () => quakeGroup.children.filter((c) => c instanceof THREE.LineSegments);
+
+afterEach(() => {
+  clearQuakes();
+  storeMagnitudeWindow(0, 10);
+  setQuakeAftershockMode(false);
+  if (morphTargets.length) morphTargets.length = 0;
+  vi.restoreAllMocks();
+});
+
+describe('quake layer', () => {
+  it('draws what lies in the magnitude window, a missing magnitude as M0', () => {
+    storeMagnitudeWindow(0, 6);
+    const drawn = addQuakeLayer(
+      [quake('neg', -0.5, 0, 10), quake('none', null, 10, 35), quake('m5', 5, 20, 70), quake('m6.1', 6.1, 30, 10)],
+      0.9,
+      0.35,
+    );
+    expect(drawn.map((f) => f.id)).toEqual(['none', 'm5']);
+    expect(quakeRecords.map((r) => [r.mag, r.lineIndex])).toEqual([
+      [0, 0],
+      [5, 1],
+    ]);
+    expect(instance('instRadius', 0, 1)[0]).toBeCloseTo(0.015, 6);
+    expect(instance('instColor', 1, 3)).toEqual([1, 140 / 255, 66 / 255].map(Math.fround));
+    expect(instance('instAlpha', 0, 1)).toEqual([Math.fround(0.9)]);
+    expect(instance('instPos', 1, 3)).toEqual(quakeRecords[1].spherePos.toArray().map(Math.fround));
+  });
+
+  it('leaves the group empty and hands an empty list on when nothing is in the window', () => {
+    storeMagnitudeWindow(7, 10);
+    expect(buildQuakes([quake('a', 5, 0, 10)])).toEqual([]);
+    expect(quakeGroup.children).toHaveLength(0);
+    expect(updateStats).toHaveBeenLastCalledWith([]);
+  });
+
+  it.each([
+    ['two fresh and one old', [HOUR, 23.9 * HOUR, 25 * HOUR], false, 2, 1],
+    ['all fresh', [HOUR, 2 * HOUR, 3 * HOUR], false, 3, 0],
+    ['fresh in aftershock mode', [HOUR, 2 * HOUR, 3 * HOUR], true, 0, 3],
+  ])('%s: beams, pulses and labels for the fresh, connectors for the rest', (_name, ages, aftershock, fresh, connectors) => {
+    setQuakeAftershockMode(aftershock);
+    addQuakeLayer(ages.map((age, i) => quake(`q${i}`, 4, i * 10, 100, age)), 0.9, 0.35);
+    expect([recentBeamCount(), pulseRingCount(), labelledQuakeCount()]).toEqual([fresh, fresh, fresh]);
+    expect(quakeRecords.filter((r) => r.pulsePhaseOffset !== undefined && r.lineIndex === -1)).toHaveLength(fresh);
+    const lines = linesOf();
+    expect(lines).toHaveLength(connectors > 0 ? 1 : 0);
+    if (connectors > 0) expect((lines[0] as THREE.LineSegments).geometry.getAttribute('aAlpha').count).toBe(connectors * 2);
+    expect(morphTargets.filter((e) => e.transient)).toHaveLength(connectors > 0 ? 1 : 0);
+  });
+
+  it('tears down exactly what the layer made', () => {
+    const kept = registerMorph(new THREE.BufferGeometry(), [new THREE.Vector3()], [new THREE.Vector3()]);
+    addQuakeLayer([quake('fresh', 5, 0, 50, HOUR), quake('old', 5, 10, 50)], 0.9, 0.35);
+    addQuakeLayer([quake('old2', 5, 20, 50)], 0.9, 0.35);
+    const disposed = vi.fn();
+    quakeGroup.children.forEach((c) => (c as THREE.Mesh).geometry.addEventListener('dispose', disposed));
+    expect(morphTargets).toHaveLength(3);
+    dismissPinnedQuake.mockClear();
+    clearQuakes();
+    expect(morphTargets).toEqual([kept]);
+    expect(disposed).toHaveBeenCalledTimes(5);
+    expect([quakeGroup.children.length, quakeRecords.length, recentBeamCount(), pulseRingCount(), labelledQuakeCount()]).toEqual([
+      0, 0, 0, 0, 0,
+    ]);
+    expect(dismissPinnedQuake).toHaveBeenCalledOnce();
+  });
+});
+
+describe('facing pass', () => {
+  // Longitude −90° faces the camera on +Z; +90° lies on the far side.
+  const near = quake('near', 5, -90, 0);
+  const far = quake('far', 5, 90, 0);
+  const base = [1, 224 / 255, 102 / 255];
+  const colourOf = (i: number) => instance('instColor', i, 3);
+
+  it('dims the far side to the far-side floor, the connectors with it, and nothing on the flat map', () => {
+    addQuakeLayer([near, far], 0.9, 0.35);
+    updateQuakeFacing();
+    colourOf(0).forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
+    colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(base[k] * 0.1, 5));
+    expect(instance('instAlpha', 1, 1)[0]).toBeCloseTo(0.09, 5);
+    const aAlpha = (linesOf()[0] as THREE.LineSegments).geometry.getAttribute('aAlpha');
+    expect([aAlpha.getX(0), aAlpha.getX(2)].map((a) => +a.toFixed(4))).toEqual([0.35, 0.035]);
+
+    setFlatMode(true);
+    updateFlatMorph(1);
+    updateQuakeFacing();
+    expect(instance('instPos', 1, 3)).toEqual(quakeRecords[1].flatPos.toArray().map(Math.fround));
+    colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
+    setFlatMode(false);
+    updateFlatMorph(1);
+  });
+
+  it('flashes fresh markers toward white at the rupture, and the far-side flash stays dim', () => {
+    const time = 1_700_000_000_000;
+    vi.spyOn(Date, 'now').mockReturnValue(time + HOUR);
+    addQuakeLayer([{ ...near, properties: { mag: 5, time } }, { ...far, properties: { mag: 5, time } }], 0.9, 0.35);
+    // Depth 0: travel share 0.15, spark window 0.0675, peak at 12 % of it.
+    const peak = 0.15 * 0.45 * 0.12;
+    const offset = (time % 5227) / 5227;
+    vi.spyOn(performance, 'now').mockReturnValue((((peak - offset) % 1) + 1) * 5227);
+    updateQuakeFacing();
+    const flashed = base.map((c) => c + (1 - c) * 0.55);
+    colourOf(0).forEach((c, k) => expect(c).toBeCloseTo(flashed[k], 4));
+    colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(flashed[k] * 0.1, 4));
+  });
+});

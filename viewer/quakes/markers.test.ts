@@ -38,7 +38,7 @@ function quake(id: string, mag: number | null, lon: number, depth: number | unde
 }
 const instance = (name: string, i: number, size: number) => {
   const attr = quakeRecords[i].layer.mesh.geometry.getAttribute(name);
-  return Array.from(attr.array.slice(i * size, i * size + size));
+  return Array.from(attr.array as Float32Array).slice(i * size, i * size + size);
 };
 const linesOf = () => quakeGroup.children.filter((c) => c instanceof THREE.LineSegments);
 

@@ -8,8 +8,8 @@ import { setStatus } from '../ui/statusLine';
 import { t } from '../ui/translate';
 import { bootFail, bootOk } from './boot';
 import { loadEmbeddedJson } from './embeddedFiles';
-import { coastLevelToShow, eachRing, wantedCoastLevel, type CoastLevelState } from './geoLines';
-import { COASTLINE_HEIGHT, COASTLINE_THICKEN_OFFSETS, makeCoastlineMaterial, makeMorphingGeoLine } from './mapLines';
+import { coastLevelToShow, eachRing, wantedCoastLevel, type CoastLevelState, type PolylineSpec } from './geoLines';
+import { COASTLINE_HEIGHT, COASTLINE_THICKEN_OFFSETS, makeCoastlineMaterial, makeMorphingGeoLines } from './mapLines';
 import { activateMorphEntries, isMorphAnimating, setMorphEntriesDormant, type MorphEntry } from './morph';
 import { EARTH_RADIUS } from './projection';
 import { camera, coastlineGroup } from './scene';
@@ -55,24 +55,20 @@ export async function loadCoastlines(targetGroup: THREE.Group, url: string, quie
   try {
     const topology = await loadEmbeddedJson<Topology>(url);
     const features = landFeatures(topology);
-    const material = makeCoastlineMaterial();
-    const thickening = COASTLINE_THICKEN_OFFSETS.map((offset) => makeCoastlineMaterial(offset));
-    const entries: MorphEntry[] = [];
-    let rings = 0;
+    const rings: PolylineSpec[] = [];
     for (const feature of features) {
       eachRing(feature.geometry, (ring) => {
-        if (ring.length < 2) return;
-        const line = makeMorphingGeoLine(ring, true, COASTLINE_HEIGHT, material);
-        targetGroup.add(line);
-        // The copies share the geometry, so it morphs once.
-        for (const m of thickening) targetGroup.add(new THREE.LineSegments(line.geometry, m));
-        entries.push(line.userData.morphEntry);
-        rings++;
+        if (ring.length >= 2) rings.push({ coords: ring, closed: true });
       });
     }
+    const line = makeMorphingGeoLines(rings, COASTLINE_HEIGHT, makeCoastlineMaterial());
+    targetGroup.add(line);
+    // Two pixels wide: the same geometry again, one pixel right and one down; it still morphs once.
+    for (const offset of COASTLINE_THICKEN_OFFSETS) targetGroup.add(new THREE.LineSegments(line.geometry, makeCoastlineMaterial(offset)));
+    const entries = [line.userData.morphEntry];
     if (!quiet) {
-      setStatus(t('status_coastlines', { count: rings }));
-      bootOk('coastlines', rings + ' rings');
+      setStatus(t('status_coastlines', { count: rings.length }));
+      bootOk('coastlines', rings.length + ' rings');
     }
     return entries;
   } catch (err) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { coastLevelToShow, eachLine, eachRing, graticuleLines, polylineSegments, wantedCoastLevel, type CoastLevelState } from './geoLines';
+import { coastLevelToShow, eachLine, eachRing, graticuleLines, mergedPolylineSegments, polylineSegments, wantedCoastLevel, type CoastLevelState } from './geoLines';
 
 const LEVELS = [
   { showBelow: Infinity, hideAbove: Infinity },
@@ -29,6 +29,17 @@ describe('morphing polyline segments', () => {
     expect(Math.hypot(sphere[3] - sphere[0], sphere[4] - sphere[1], sphere[5] - sphere[2])).toBeGreaterThan(1);
     // The next segment is ordinary.
     expect(flat[9] - flat[6]).toBeCloseTo(20 * 10 / 360, 5);
+  });
+
+  it('merges many polylines into one list, each keeping its own closing segment', () => {
+    const ring = [[0, 0], [10, 0], [10, 10]];
+    const line = [[20, 20], [30, 20]];
+    const merged = mergedPolylineSegments([{ coords: ring, closed: true }, { coords: line, closed: false }, { coords: [[1, 1]], closed: false }], 1.003);
+    const a = polylineSegments(ring, true, 1.003);
+    const b = polylineSegments(line, false, 1.003);
+    expect(merged.segments).toBe(4);
+    expect(Array.from(merged.sphere)).toEqual([...a.sphere, ...b.sphere]);
+    expect(Array.from(merged.flat)).toEqual([...a.flat, ...b.flat]);
   });
 
   it('keeps a segment ending exactly on the east edge', () => {

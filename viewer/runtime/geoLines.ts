@@ -36,6 +36,26 @@ export function polylineSegments(coords: readonly LonLat[], closed: boolean, hei
   return { sphere, flat, segments };
 }
 
+export interface PolylineSpec {
+  coords: readonly LonLat[];
+  closed: boolean;
+}
+
+/** The segments of many polylines in one list, so a whole layer is a single draw. */
+export function mergedPolylineSegments(lines: readonly PolylineSpec[], heightFactor: number): SegmentPoints {
+  const parts = lines.map((l) => polylineSegments(l.coords, l.closed, heightFactor));
+  const segments = parts.reduce((n, p) => n + p.segments, 0);
+  const sphere = new Float32Array(segments * 6);
+  const flat = new Float32Array(segments * 6);
+  let offset = 0;
+  for (const p of parts) {
+    sphere.set(p.sphere, offset);
+    flat.set(p.flat, offset);
+    offset += p.sphere.length;
+  }
+  return { sphere, flat, segments };
+}
+
 interface GeoGeometry {
   type?: unknown;
   coordinates?: unknown;

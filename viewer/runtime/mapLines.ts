@@ -1,6 +1,6 @@
 // Morphing vector lines on the globe and the flat map, and the materials of the three line layers.
 import * as THREE from 'three';
-import { polylineSegments, type LonLat } from './geoLines';
+import { mergedPolylineSegments, polylineSegments, type LonLat, type PolylineSpec, type SegmentPoints } from './geoLines';
 import { makeFacingShadedLineMaterial, type FacingShadedMaterial } from './lineMaterial';
 import { registerMorph, type MorphEntry } from './morph';
 
@@ -17,6 +17,15 @@ export interface MorphingGeoLine extends THREE.LineSegments<THREE.BufferGeometry
   userData: { morphEntry: MorphEntry };
 }
 
+function makeMorphingSegments({ sphere, flat }: SegmentPoints, material: THREE.Material): MorphingGeoLine {
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(sphere.slice(), 3));
+  const entry = registerMorph(geometry, sphere, flat, false);
+  const line = new THREE.LineSegments(geometry, material) as MorphingGeoLine;
+  line.userData = { morphEntry: entry };
+  return line;
+}
+
 /** Line segments for one polyline of [longitude, latitude] pairs, registered for the morph. */
 export function makeMorphingGeoLine(
   coords: readonly LonLat[],
@@ -24,13 +33,19 @@ export function makeMorphingGeoLine(
   heightFactor: number,
   material: THREE.Material,
 ): MorphingGeoLine {
-  const { sphere, flat } = polylineSegments(coords, closed, heightFactor);
-  const geometry = new THREE.BufferGeometry();
-  geometry.setAttribute('position', new THREE.BufferAttribute(sphere.slice(), 3));
-  const entry = registerMorph(geometry, sphere, flat, false);
-  const line = new THREE.LineSegments(geometry, material) as MorphingGeoLine;
-  line.userData = { morphEntry: entry };
-  return line;
+  return makeMorphingSegments(polylineSegments(coords, closed, heightFactor), material);
+}
+
+/**
+ * Many polylines as one line-segment object with one morph entry: a layer of hundreds of lines
+ * becomes a single draw instead of hundreds, which keeps the frame cheap on software renderers.
+ */
+export function makeMorphingGeoLines(
+  lines: readonly PolylineSpec[],
+  heightFactor: number,
+  material: THREE.Material,
+): MorphingGeoLine {
+  return makeMorphingSegments(mergedPolylineSegments(lines, heightFactor), material);
 }
 
 export function makeGraticuleMaterial(): FacingShadedMaterial {

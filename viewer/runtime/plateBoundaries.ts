@@ -4,8 +4,8 @@ import type * as THREE from 'three';
 import { setStatus } from '../ui/statusLine';
 import { t } from '../ui/translate';
 import { bootOk } from './boot';
-import { eachLine } from './geoLines';
-import { makeMorphingGeoLine, makePlateBoundaryMaterial, PLATE_BOUNDARY_HEIGHT } from './mapLines';
+import { eachLine, type PolylineSpec } from './geoLines';
+import { makeMorphingGeoLines, makePlateBoundaryMaterial, PLATE_BOUNDARY_HEIGHT } from './mapLines';
 
 interface BoundaryCollection {
   type: 'FeatureCollection';
@@ -45,15 +45,14 @@ export function hasterokBoundaries(): BoundaryCollection {
 /** Builds the boundary lines once, at scene build; returns the number of polylines drawn. */
 export function loadPlateBoundaries(targetGroup: THREE.Group | null): number {
   if (!targetGroup) return 0;
-  const material = makePlateBoundaryMaterial();
-  let count = 0;
+  const lines: PolylineSpec[] = [];
   for (const feature of hasterokBoundaries().features) {
     eachLine(feature.geometry, (line) => {
-      if (line.length < 2) return;
-      targetGroup.add(makeMorphingGeoLine(line, false, PLATE_BOUNDARY_HEIGHT, material));
-      count++;
+      if (line.length >= 2) lines.push({ coords: line, closed: false });
     });
   }
+  targetGroup.add(makeMorphingGeoLines(lines, PLATE_BOUNDARY_HEIGHT, makePlateBoundaryMaterial()));
+  const count = lines.length;
   setStatus(t('status_plateboundaries', { count }));
   bootOk('plate boundaries', count + ' segments');
   return count;

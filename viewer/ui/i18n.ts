@@ -1,10 +1,10 @@
 // The page side of localisation: choosing the language at start, retranslating everything on screen
 // in place, the language buttons, and the remembered choice.
+import { refreshAllListsLanguage } from '../quakes/lists';
 import { syncPanelSelect } from './listbox';
 import { parseRichText, type RichNode } from './richText';
 import { getDayTrailLength } from './settings';
 import { pickInitialLang, setCurrentLang, t, type Lang } from './translate';
-import { refreshAllListsLanguage } from '../quakes/lists';
 
 export {
   LOCALE_MAP,
@@ -123,8 +123,8 @@ export function applyLanguage(lang: string): void {
   document.title = t('title');
   translateMarkedElements();
   TRANSLATED_SELECTS.forEach(syncPanelSelect);
-  writeTrailLengthValue();
   refreshAllListsLanguage();
+  writeTrailLengthValue();
   syncLangButtons(code);
 }
 

@@ -10,6 +10,7 @@ const DEFAULT_LICENSE_LANG = 'en';
  * change), so closing can step back over it instead of leaving a dead entry in the history.
  */
 let _entryIsOurs = false;
+let _wired = false;
 
 function modal(): HTMLElement | null {
   return document.getElementById('licenseModal');
@@ -85,7 +86,8 @@ export function closeLicense(): void {
 
 export function wireLicenseModal(): void {
   const view = modal();
-  if (!view) return;
+  if (!view || _wired) return;
+  _wired = true;
   document.getElementById('footerLicenseLink')?.addEventListener('click', (event) => {
     event.preventDefault();
     openLicense();

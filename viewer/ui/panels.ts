@@ -31,6 +31,7 @@ const OVERLAY_PANELS: readonly NarrowPanelKey[] = ['settings', 'layers', 'list',
 const LEGEND_AUTO_CLOSE_MS = 5000;
 
 let _legendTimer: number | undefined;
+let _wired = false;
 
 function byId(id: string): HTMLElement | null {
   return document.getElementById(id);
@@ -231,6 +232,8 @@ function liftNarrowPanels(): void {
 
 /** Binds the panel behaviour and the licence view; called once from the UI wiring. */
 export function wirePanels(): void {
+  if (_wired) return;
+  _wired = true;
   if (isNarrowWindow()) {
     liftNarrowPanels();
     setLegendOpen(true);

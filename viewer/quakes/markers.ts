@@ -232,6 +232,17 @@ function hookMorph(): void {
   onMorphFrame(applyMorphToQuakeMarkers);
 }
 
+/** Connector slot `slot`: surface point, then hypocentre. */
+function writePair(out: Float32Array, slot: number, surface: THREE.Vector3, hypo: THREE.Vector3): void {
+  const o = slot * 6;
+  out[o] = surface.x;
+  out[o + 1] = surface.y;
+  out[o + 2] = surface.z;
+  out[o + 3] = hypo.x;
+  out[o + 4] = hypo.y;
+  out[o + 5] = hypo.z;
+}
+
 /**
  * Adds one layer without clearing what is already drawn; returns the features it drew (those inside the
  * magnitude window).
@@ -341,9 +352,8 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
     } else if (sphereLines && flatLines && layer.aColor && layer.aAlpha) {
       const slot = nextLine++;
       record.lineIndex = slot;
-      const surfaceFlat = labelFlat;
-      sphereLines.set([labelSphere.x, labelSphere.y, labelSphere.z, spherePos.x, spherePos.y, spherePos.z], slot * 6);
-      flatLines.set([surfaceFlat.x, surfaceFlat.y, surfaceFlat.z, flatPos.x, flatPos.y, flatPos.z], slot * 6);
+      writePair(sphereLines, slot, labelSphere, spherePos);
+      writePair(flatLines, slot, labelFlat, flatPos);
       layer.aColor.setXYZ(slot * 2, color.r, color.g, color.b);
       layer.aColor.setXYZ(slot * 2 + 1, color.r, color.g, color.b);
       layer.aAlpha.setX(slot * 2, lineOpacity);

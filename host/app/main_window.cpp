@@ -40,6 +40,7 @@ void paintBackground(QWidget& widget) {
 
 MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& commands, UrlOpener& opener)
     : view_(new QWebEngineView(this)) {
+  setObjectName(QStringLiteral("main"));
   setWindowTitle(QString::fromLatin1(identity::kProductName));
   setMinimumSize(kMinimumSize);
   paintBackground(*this);

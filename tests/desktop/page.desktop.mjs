@@ -164,12 +164,22 @@ await runChecks(app, [
   [
     'Ctrl + wheel and Ctrl + plus do not zoom the page',
     async () => {
+      // A bare element on top, so that no handler of the viewer's own (the globe's wheel zoom) takes the
+      // events first: only the host's guard stands between them and the engine's page zoom.
+      await page.evaluate(`(() => {
+        const pad = document.createElement('div');
+        pad.id = 'zoomPad';
+        pad.style.cssText = 'position:fixed;left:0;top:0;width:400px;height:400px;z-index:100000;background:#102030';
+        document.body.appendChild(pad);
+      })()`);
       const before = await page.evaluate('window.devicePixelRatio');
-      await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + window.height - 200));
+      await x11('xdotool', 'windowfocus', '--sync', window.id);
+      await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + 200), 'click', '1');
       await x11('xdotool', 'keydown', 'ctrl', 'click', '4', 'click', '4', 'click', '4', 'keyup', 'ctrl');
-      await x11('xdotool', 'key', '--window', window.id, 'ctrl+plus', 'ctrl+equal', 'ctrl+minus', 'ctrl+minus');
-      await sleep(1500);
+      await x11('xdotool', 'key', 'ctrl+plus', 'ctrl+equal', 'ctrl+KP_Add');
+      await sleep(3000);
       const after = await page.evaluate('window.devicePixelRatio');
+      await page.evaluate(`document.getElementById('zoomPad').remove()`);
       assert(before === 1 && after === 1, `devicePixelRatio ${before} -> ${after}`);
     },
   ],

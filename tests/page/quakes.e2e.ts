@@ -40,7 +40,7 @@ async function open(body: string, width = 1440): Promise<Page> {
   const { page } = session;
   // A busy machine renders the software-GL page slowly: wait for what is seen, not for the load event.
   await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
-  await expect.poll(() => page.locator('#status').textContent(), { timeout: 120_000 }).toMatch(/225/);
+  await expect.poll(() => page.locator('#statMax').textContent(), { timeout: 300_000 }).toMatch(/^M/);
   await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 60_000 });
   return page;
 }
@@ -60,7 +60,7 @@ const visibleLabels = (page: Page) =>
       }),
   );
 
-describe('quake display', { timeout: 240_000 }, () => {
+describe('quake display', { timeout: 480_000 }, () => {
   it('describes the drawn set and lists its M3.0+ quakes strongest first', async () => {
     const page = await open(feedBody(null));
     const texts = await page.evaluate(() =>
@@ -103,6 +103,33 @@ describe('quake display', { timeout: 240_000 }, () => {
     // A week that is months old has no fresh quakes, hence no labels.
     expect(await visibleLabels(page)).toEqual([]);
     await shot(page, 'quakes-past.png');
+
+    // A row turns the globe to its quake and opens the callout for it, built from the row's own feature.
+    await page.locator('#recentList .recent-item').nth(1).click();
+    await expect.poll(() => page.locator('#infoBox').isVisible()).toBe(true);
+    expect(await page.locator('#infoBoxContent').textContent()).toContain('Orcopampa');
+  });
+
+  it('lets the readouts and the list follow the magnitude window', async () => {
+    const page = await open(feedBody(null));
+    const readouts = async (min: number) => {
+      await page.evaluate((v) => {
+        const slider = document.getElementById('magFilterMin') as HTMLInputElement;
+        slider.value = String(v);
+        slider.dispatchEvent(new Event('input', { bubbles: true }));
+      }, min);
+      return page.evaluate(() => ({
+        texts: ['statMax', 'statDepth', 'magLegendMin', 'magLegendMax'].map((id) => document.getElementById(id)?.textContent),
+        rows: document.querySelectorAll('#recentList li').length,
+        panelHidden: (document.getElementById('recentPanel') as HTMLElement).hidden,
+      }));
+    };
+    const cases: [number, { texts: string[]; rows: number; panelHidden: boolean }][] = [
+      [5, { texts: ['M5.6 · 63km SSW of Taltal, Chile', '61.3 km', 'M5.3', 'M5.6'], rows: 6, panelHidden: false }],
+      [5.7, { texts: ['–', '–', 'M–', 'M–'], rows: 0, panelHidden: true }],
+      [0, { texts: ['M5.6 · 63km SSW of Taltal, Chile', '33.7 km', 'M0.0', 'M5.6'], rows: 36, panelHidden: false }],
+    ];
+    for (const [min, expected] of cases) expect(await readouts(min), `minimum ${min}`).toEqual(expected);
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // Start-up order: identity, scheme registration (before the application object), profile, services,
 // command handler, window, event loop.
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <exception>
 #include <iostream>
@@ -35,6 +36,8 @@ void setWindowIcon(const orvalis::AssetTable& assets) {
 
 int run(int argc, char* argv[]) {
   setIdentity();
+  // The engine's start-up parameter dump is for its developers, not for this app's standard error.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   orvalis::registerAppScheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "app/main_window.hpp"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QResizeEvent>
@@ -12,6 +13,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <iostream>
+#include <optional>
 
 #include "app/app_page.hpp"
 #include "app/app_scheme.hpp"
@@ -55,10 +57,15 @@ MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& comm
   page->setWebChannel(channel, QWebEngineScript::MainWorld);
   page->scripts().insert(makeBridgeScript());
 
+  // A crashed page is reloaded, but not in a loop: a second crash within a minute leaves the window as is.
   connect(page, &QWebEnginePage::renderProcessTerminated, this,
-          [page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+          [page, lastReload = std::optional<QElapsedTimer>()](
+              QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) mutable {
             if (status == QWebEnginePage::NormalTerminationStatus) return;
-            std::cerr << "web content process ended unexpectedly (exit code " << exitCode << "); reloading\n";
+            std::cerr << "web content process ended unexpectedly (exit code " << exitCode << ")\n";
+            if (lastReload && !lastReload->hasExpired(60000)) return;
+            lastReload.emplace();
+            lastReload->start();
             page->load(entryUrl());
           });
 

@@ -5,45 +5,50 @@ import { assert, findWindow, grab, runChecks, sleep, startApp, waitFor, x11 } fr
 const app = await startApp(process.argv[2]);
 const window = await findWindow();
 const page = await app.devtools();
-// Requests to the outside are held unanswered and the page reloaded: the boot console then waits for its
-// data steps and stays on screen for its full 20 s, long enough to be seen on a busy machine.
+// Requests to the outside are held unanswered: after a reload the boot console waits for its data steps
+// and stays on screen until its 20 s safety timer.
 await page.send('Fetch.enable', { patterns: [{ urlPattern: 'http*://*' }] });
-await page.send('Page.reload');
 
 const opened = (url) => app.opened().includes(url);
+
+const CONSOLE_RECT = `(() => {
+  const box = document.getElementById('bootTerminal');
+  if (!box || box.classList.contains('boot-leaving')) return null;
+  if (!document.getElementById('bootLines')?.textContent.includes('three.js r128')) return null;
+  const r = box.getBoundingClientRect();
+  return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
+})()`;
+
+// Painting trails the document on a loaded machine, so the screen is checked for as long as the console is
+// in the page (phase lines and cursors #4fd1ff, step lines #8fa3b8); a console that left before it was
+// seen painted earns another reload.
+async function bootConsoleOnScreen() {
+  let seen = 'nothing';
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    await page.send('Page.reload');
+    const rect = await waitFor('the boot console', () => page.evaluate(CONSOLE_RECT));
+    assert(Math.abs(rect.x + rect.width / 2 - window.width / 2) <= 2 && rect.y === 70, JSON.stringify(rect));
+    while (await page.evaluate(CONSOLE_RECT)) {
+      const shot = await grab({ x: window.x + rect.x, y: window.y + rect.y, width: rect.width, height: rect.height });
+      const cyan = shot.count((r, g, b) => Math.abs(r - 79) < 40 && Math.abs(g - 209) < 40 && b > 215);
+      const grey = shot.count((r, g, b) => Math.abs(r - 143) < 30 && Math.abs(g - 163) < 30 && Math.abs(b - 184) < 30);
+      if (cyan > 20 && grey > 50) return;
+      seen = `attempt ${attempt}: cyan ${cyan}, grey ${grey}`;
+      await sleep(300);
+    }
+  }
+  throw new Error(`the boot console never showed on screen (last: ${seen})`);
+}
 
 await runChecks(app, [
   [
     'boot console is on screen near the top centre',
     async () => {
-      const rect = await waitFor('the boot console', () =>
-        page.evaluate(`(() => {
-          const box = document.getElementById('bootTerminal');
-          if (!box || !document.getElementById('bootLines')?.textContent.includes('three.js r128')) return null;
-          const r = box.getBoundingClientRect();
-          return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
-        })()`),
-      );
-      assert(Math.abs(rect.x + rect.width / 2 - window.width / 2) <= 2 && rect.y === 70, JSON.stringify(rect));
-      // Painting trails the document on a loaded machine: look until the box's text is on screen.
-      // Phase lines and cursors are #4fd1ff, step lines #8fa3b8.
-      let seen = '';
-      await waitFor(
-        'the boot console text on screen',
-        async () => {
-          const shot = await grab({ x: window.x + rect.x, y: window.y + rect.y, width: rect.width, height: rect.height });
-          const cyan = shot.count((r, g, b) => Math.abs(r - 79) < 40 && Math.abs(g - 209) < 40 && b > 215);
-          const grey = shot.count(
-            (r, g, b) => Math.abs(r - 143) < 30 && Math.abs(g - 163) < 30 && Math.abs(b - 184) < 30,
-          );
-          seen = `cyan ${cyan}, grey ${grey}`;
-          return cyan > 20 && grey > 50;
-        },
-        { intervalMs: 500 },
-      ).catch((err) => {
-        throw new Error(`${err.message} (last: ${seen})`);
-      });
-      await waitFor('the page to finish loading', () => page.evaluate('document.readyState === "complete"'));
+      try {
+        await bootConsoleOnScreen();
+      } finally {
+        await waitFor('the page to finish loading', () => page.evaluate('document.readyState === "complete"'));
+      }
     },
   ],
   [

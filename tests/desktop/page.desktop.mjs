@@ -5,9 +5,32 @@ import { assert, findWindow, grab, runChecks, sleep, startApp, waitFor, x11 } fr
 const app = await startApp(process.argv[2]);
 const window = await findWindow();
 const page = await app.devtools();
-// Requests to the outside are held unanswered: after a reload the boot console waits for its data steps
-// and stays on screen until its 20 s safety timer.
-await page.send('Fetch.enable', { patterns: [{ urlPattern: 'http*://*' }] });
+// The boot console normally leaves as soon as its data steps finish, within a second or two offline.
+// To look at it on a loaded machine, where the screen can trail the document by many seconds, the test
+// holds it: after a reload, a step of its own stays open from the data phase on, and the 20 s safety
+// timer is stretched to 5 minutes.
+await page.send('Page.enable');
+await page.send('Page.addScriptToEvaluateOnNewDocument', {
+  source: `(() => {
+    const setTimeoutOriginal = window.setTimeout;
+    window.setTimeout = function (handler, delay, ...args) {
+      return setTimeoutOriginal.call(this, handler, delay === 20000 ? 300000 : delay, ...args);
+    };
+    let logger;
+    Object.defineProperty(window, '__boot', {
+      configurable: true,
+      get: () => logger,
+      set(value) {
+        logger = value;
+        const phase = value.phase.bind(value);
+        value.phase = (name) => {
+          phase(name);
+          if (name === 'data') value.step('desktop test hold');
+        };
+      },
+    });
+  })()`,
+});
 
 const opened = (url) => app.opened().includes(url);
 

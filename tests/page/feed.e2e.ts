@@ -37,12 +37,13 @@ const json = (body: string, status = 200): Answer => (route) =>
   route.fulfill({ status, contentType: 'application/json', body });
 
 // The boot console removes itself once the data steps have settled; keep every line it ever showed.
-// Its 20-second safety exit is stretched: on a busy machine the software renderer can take longer than
-// that to paint the two frames before the data start, and the feed's steps must still reach the console.
+// Two time limits are stretched, because on a busy machine a software-rendered frame can hold the page's
+// thread for seconds: the console's 20-second safety exit (the feed's steps must still reach it) and
+// the EMSC 10-second abort (its answer is here at once; the abort itself is covered by unit tests).
 const RECORD_BOOT_LINES = `
   const setTimeoutOriginal = window.setTimeout;
   window.setTimeout = function (fn, ms, ...rest) {
-    return setTimeoutOriginal.call(window, fn, ms === 20000 ? 600000 : ms, ...rest);
+    return setTimeoutOriginal.call(window, fn, ms === 20000 || ms === 10000 ? 600000 : ms, ...rest);
   };
   window.__bootLineLog = [];
   new MutationObserver(() => {

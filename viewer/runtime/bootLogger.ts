@@ -3,7 +3,9 @@
 //
 // Pending steps are counted across phases: a step of the "ui" phase that is still running when the
 // "data" phase begins (in practice the base coastline load) keeps the console up until it has finished
-// too, so the console only leaves once everything it announced has ended, ok or failed.
+// too. And the console waits for the data steps themselves to begin (they start two frames after the
+// phase line), so a ui step ending in between cannot dismiss it early: it only leaves once everything it
+// announced has ended, ok or failed, with the data loads among them.
 
 export interface BootLogger {
   phase(name: string): void;
@@ -37,6 +39,7 @@ export function createBootLogger(terminal: HTMLElement, lines: HTMLElement): Boo
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
   let pending = 0;
   let dataPhaseSeen = false;
+  let dataStepSeen = false;
   let done = false;
 
   const stamp = (): string => `[+${((performance.now() - startedAt) / 1000).toFixed(2)}s] `;
@@ -66,7 +69,7 @@ export function createBootLogger(terminal: HTMLElement, lines: HTMLElement): Boo
     line.textContent += suffix;
     inFlight.delete(label);
     pending = Math.max(0, pending - 1);
-    if (dataPhaseSeen && pending === 0) settle();
+    if (dataStepSeen && pending === 0) settle();
   }
 
   terminal.addEventListener('click', settle);
@@ -81,6 +84,7 @@ export function createBootLogger(terminal: HTMLElement, lines: HTMLElement): Boo
     step(label) {
       if (done) return;
       pending += 1;
+      if (dataPhaseSeen) dataStepSeen = true;
       const line = addLine('step', stamp() + label);
       line.classList.add('boot-inflight');
       inFlight.set(label, line);

@@ -179,6 +179,8 @@ beforeAll(async () => {
     },
   });
   page = session.page;
+  // Software rendering on a busy machine can hold the page for a while between frames.
+  page.setDefaultTimeout(120_000);
   await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
   await page.waitForFunction(() => /\b2\b/.test(document.getElementById('status')?.textContent ?? ''), null, { timeout: 300_000 });
   await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 60_000 });

@@ -27,7 +27,7 @@ interface RecentBeam {
 
 const _recentBeams: RecentBeam[] = [];
 
-export interface BeamSpec {
+export interface BeamShape {
   sphereA: THREE.Vector3;
   sphereB: THREE.Vector3;
   flatA: THREE.Vector3;
@@ -42,10 +42,10 @@ export interface BeamSpec {
  * Makes a fresh quake's beam (surface end A, hypocentre end B) and enters it in the beam list. The caller adds
  * the mesh to `quakeGroup`, whose teardown disposes it; the geometry is the beam's own for that reason.
  */
-export function makeRecentBeam(spec: BeamSpec): THREE.Mesh {
+export function makeRecentBeam(beam: BeamShape): THREE.Mesh {
   const geometry = new THREE.CylinderGeometry(1, 1, 1, BEAM_SIDES, 1, true);
   const material = new THREE.MeshBasicMaterial({
-    color: spec.color.clone(),
+    color: beam.color.clone(),
     transparent: true,
     opacity: QUAKE_BEAM_OPACITY,
     depthWrite: false,
@@ -54,15 +54,15 @@ export function makeRecentBeam(spec: BeamSpec): THREE.Mesh {
   mesh.renderOrder = BEAM_RENDER_ORDER;
   _recentBeams.push({
     mesh,
-    sphereA: spec.sphereA.clone(),
-    sphereB: spec.sphereB.clone(),
-    flatA: spec.flatA.clone(),
-    flatB: spec.flatB.clone(),
-    baseColor: spec.color.clone(),
+    sphereA: beam.sphereA.clone(),
+    sphereB: beam.sphereB.clone(),
+    flatA: beam.flatA.clone(),
+    flatB: beam.flatB.clone(),
+    baseColor: beam.color.clone(),
     baseOpacity: QUAKE_BEAM_OPACITY,
-    baseRadius: spec.magRadius * QUAKE_BEAM_RADIUS_FRAC,
-    pulsePhaseOffset: spec.pulsePhaseOffset,
-    pulseTravel: spec.pulseTravel,
+    baseRadius: beam.magRadius * QUAKE_BEAM_RADIUS_FRAC,
+    pulsePhaseOffset: beam.pulsePhaseOffset,
+    pulseTravel: beam.pulseTravel,
   });
   return mesh;
 }

@@ -1,6 +1,8 @@
 // Builds the viewer page and collects every file the host embeds into one folder.
 //
-//   node tools/build-viewer.mjs --out <dist-dir> --data <data-bundle-dir> [--config <json>]
+//   node tools/build-viewer.mjs --out <dist-dir> --data <data-bundle-dir> [--config <json>] [--main <entry.ts>]
+//
+// --main swaps the page's main script for another entry (the benchmarks' page, which boots the real one).
 //
 // 1. esbuild bundles the three page scripts (boot logger, main, end scripts);
 // 2. the template viewer/index.html gets its style, data blocks, vendor references and scripts inline;
@@ -18,6 +20,7 @@ const { values: args } = parseArgs({
     out: { type: 'string', default: join(root, 'dist') },
     data: { type: 'string', default: resolve(root, '..', 'shared', 'data') },
     config: { type: 'string', default: '{}' },
+    main: { type: 'string', default: join(root, 'viewer', 'main.ts') },
   },
 });
 const outDir = resolve(args.out);
@@ -51,7 +54,7 @@ const vendorGlobalsPlugin = {
 
 async function bundle(entry) {
   const result = await build({
-    entryPoints: [join(root, 'viewer', entry)],
+    entryPoints: [resolve(root, 'viewer', entry)],
     bundle: true,
     write: false,
     format: 'iife',
@@ -108,7 +111,7 @@ function styleText() {
     .join('\n');
 }
 
-const scriptEntries = { boot: 'runtime/bootLogger.ts', main: 'main.ts', end: 'endScripts.ts' };
+const scriptEntries = { boot: 'runtime/bootLogger.ts', main: resolve(args.main), end: 'endScripts.ts' };
 
 async function assemblePage() {
   let html = readFileSync(join(root, 'viewer', 'index.html'), 'utf8');

@@ -25,7 +25,11 @@ try {
       instanced,
       perMesh,
       ratio: round(perMesh.medianMs / instanced.medianMs),
-      markerRatio: round((perMesh.medianMs - emptyFrame.medianMs) / Math.max(instanced.medianMs - emptyFrame.medianMs, 0.01)),
+      // Null when the instanced markers cost less than the empty frame's noise: no meaningful ratio.
+      markerRatio:
+        instanced.medianMs > emptyFrame.medianMs
+          ? round((perMesh.medianMs - emptyFrame.medianMs) / (instanced.medianMs - emptyFrame.medianMs))
+          : null,
     });
   }
   console.log(JSON.stringify({ bench: 'markers', framesPerCase: frames, emptyFrame, results }, null, 2));

@@ -8,6 +8,12 @@ afterEach(async () => {
   session = undefined;
 });
 
+// The page starts on a stopped clock, so every timer of the console runs only when the test moves time on.
+const CLOCK_START = new Date('2026-01-05T12:00:00Z').getTime();
+const stopClock = async (s: Session) => {
+  await s.context.clock.install({ time: CLOCK_START });
+  await s.context.clock.pauseAt(CLOCK_START + 1000);
+};
 const lineTexts = (s: Session) => s.page.locator('#bootLines .boot-line').allTextContents();
 const terminalState = (s: Session) =>
   s.page.evaluate(() => {
@@ -32,10 +38,9 @@ describe('boot console', () => {
 
   it('leaves at once on a click, and later steps log nothing', async () => {
     session = await openSession({ reducedMotion: true });
-    const { page, context } = session;
-    await context.clock.install();
+    const { page } = session;
+    await stopClock(session);
     await page.goto(`${session.server.origin}/index.html`);
-    await page.clock.pauseAt(Date.now() + 500);
     await page.evaluate(() => document.getElementById('bootTerminal')?.click());
     const count = (await lineTexts(session)).length;
     await page.evaluate(() => window.__boot?.step('late step'));
@@ -48,8 +53,8 @@ describe('boot console', () => {
 
   it('without the 3D engine keeps the scene steps in flight and leaves only by the safety timer', async () => {
     session = await openSession({ block: ['/vendor/three.min.js'] });
-    const { page, context } = session;
-    await context.clock.install();
+    const { page } = session;
+    await stopClock(session);
     await page.goto(`${session.server.origin}/index.html`);
     await expect.poll(() => lineTexts(session!)).toContainEqual(expect.stringMatching(/three\.js r128  ··· fail$/));
     const lines = await lineTexts(session);
@@ -65,10 +70,8 @@ describe('boot console', () => {
     expect(capped[59]).toMatch(/filler 69$/);
     expect(capped).not.toContain('— ui —');
 
-    // Times count from the page's start, where the console is created.
-    await page.clock.pauseAt(Date.now() + 200);
-    const elapsed = await page.evaluate(() => performance.now());
-    await page.clock.runFor(Math.round(20_500 - elapsed));
+    // The console was created on the stopped clock: its safety timer is due 20 s of clock time later.
+    await page.clock.runFor(20_500);
     expect(await terminalState(session)).toBe('shown');
     await page.clock.runFor(700);
     expect(await terminalState(session)).toBe('fading');

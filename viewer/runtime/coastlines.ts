@@ -2,7 +2,6 @@
 // when the camera first comes close enough, and are never morphed while hidden.
 import * as THREE from 'three';
 import * as topojson from 'topojson-client';
-import type { Topology } from 'topojson-specification';
 import { beginLoad, endLoad } from '../quakes/loadingIndicator';
 import { setStatus } from '../ui/statusLine';
 import { t } from '../ui/translate';
@@ -13,6 +12,9 @@ import { COASTLINE_HEIGHT, COASTLINE_THICKEN_OFFSETS, makeCoastlineMaterial, mak
 import { activateMorphEntries, isMorphAnimating, setMorphEntriesDormant, type MorphEntry } from './morph';
 import { EARTH_RADIUS } from './projection';
 import { camera, coastlineGroup } from './scene';
+
+/** A decoded TopoJSON document, as the client library reads it. */
+type Topology = Parameters<typeof topojson.feature>[0];
 
 interface CoastLevel {
   file: string;

@@ -161,13 +161,20 @@ const icons = [
   ['icon-512.png', 512, 'icon.svg'],
   ['icon-maskable-512.png', 512, 'icon-maskable.svg'],
 ];
+// rsvg-convert renders SVG itself; ImageMagick on Debian would only delegate to it or to an optional coder.
 function renderIcons() {
   mkdirSync(join(outDir, 'icons'), { recursive: true });
   for (const [name, size, svg] of icons) {
-    execFileSync('convert', [
-      '-background', 'none', '-density', '384', join(root, 'viewer', 'icons', svg),
-      '-resize', `${size}x${size}`, '-strip', `PNG32:${join(outDir, 'icons', name)}`,
-    ]);
+    const args = ['--width', String(size), '--height', String(size), '--format', 'png', '--output',
+      join(outDir, 'icons', name), join(root, 'viewer', 'icons', svg)];
+    try {
+      execFileSync('rsvg-convert', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    } catch (err) {
+      const reason = err.code === 'ENOENT' ? 'rsvg-convert not found (Debian package librsvg2-bin)'
+        : `rsvg-convert failed on ${svg}: ${String(err.stderr ?? err.message).trim().split('\n')[0]}`;
+      console.error(`build-viewer: ${reason}`);
+      process.exit(1);
+    }
   }
 }
 

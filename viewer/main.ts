@@ -1,12 +1,31 @@
 // The viewer's boot sequence. Every subsystem comes up as its own named step, in a fixed order; the
 // network work of the data phase waits until the globe's first frame has been painted.
-import { bootPhase } from './runtime/boot';
+//
+// This module is also where the layers meet: a lower layer that must reach a higher one takes a typed
+// function, and every such connection is made here, before anything starts.
+import { dismissPinnedQuake, updateCalloutLine } from './camera/callout';
+import { updateCameraFlight, updateGlobeFlight } from './camera/cameraFlight';
+import { updateNorthIndicator } from './camera/compass';
+import { checkHover } from './camera/hover';
+import { updateGrabRotateSpeed, updateOrbitControls, updateRotateInertia } from './camera/rotation';
 import { wireToolbox } from './camera/toolbox';
-import { positionLayout } from './runtime/layout';
-import { initScene } from './runtime/scene';
-import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
+import { registerDrawnSetReadout } from './quakes/drawnSetReadout';
 import { loadFeed } from './quakes/feeds';
+import { registerPinnedQuakeDismissal, updateQuakeFacing } from './quakes/markers';
+import { updateQuakeLabels } from './quakes/placeLabels';
+import { updatePulseRings } from './quakes/pulses';
+import { bootPhase } from './runtime/boot';
+import { updateCoastlineLOD } from './runtime/coastlines';
+import { autoSpin, setFrameSteps } from './runtime/frameLoop';
+import { positionLayout } from './runtime/layout';
+import { connectZoomRails, updateFlatMorph } from './runtime/morph';
+import { renderScene } from './runtime/scene';
+import { initScene } from './runtime/sceneSetup';
+import { applyZoomRails } from './runtime/zoomRails';
 import { wireFeedSelect } from './ui/feedSelect';
+import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
+import { refreshStaticLayerOpacities } from './ui/layerOpacity';
+import { updateStats } from './ui/stats';
 import { wireUI } from './ui/wireUI';
 
 function writeConsoleBanner(): void {
@@ -17,12 +36,61 @@ function writeConsoleBanner(): void {
   );
 }
 
+/** The frame loop's steps after its own next-frame request (1) and time step (2), in this order. */
+function wireFrameLoop(): void {
+  setFrameSteps([
+    // 3. Auto-rotation.
+    autoSpin,
+    // 4. Sphere–flat morph.
+    updateFlatMorph,
+    // 5. Camera and globe flights (they write the camera before the orbit control's update).
+    updateCameraFlight,
+    updateGlobeFlight,
+    // 6. Selection callout line.
+    updateCalloutLine,
+    // 7. Rotation inertia, then grab rotation speed.
+    updateRotateInertia,
+    updateGrabRotateSpeed,
+    // 8. Hover pass.
+    checkHover,
+    // 9. Quake facing pass with beams.
+    updateQuakeFacing,
+    // 10. Volcano scale.
+    // 11. North compass.
+    updateNorthIndicator,
+    // 12. Place labels.
+    updateQuakeLabels,
+    // 13. Pulse rings.
+    updatePulseRings,
+    // 14. Orbit control.
+    updateOrbitControls,
+    // 15. Coastline level of detail.
+    updateCoastlineLOD,
+    // 16. Static layer opacities.
+    refreshStaticLayerOpacities,
+    // 17. Render.
+    renderScene,
+  ]);
+}
+
+/** The calls that run upward, from a lower layer into a higher one. */
+function wireUpwardCalls(): void {
+  // The morph moves the zoom rails, which read the morph.
+  connectZoomRails(applyZoomRails);
+  // Clearing the markers closes the callout of a quake that is gone.
+  registerPinnedQuakeDismissal(dismissPinnedQuake);
+  // Every set drawn from scratch is described by the statistics and the recent list.
+  registerDrawnSetReadout(updateStats);
+}
+
 function startData(): void {
   // Data loads join here as their subsystems land: volcanoes, the default feed, the timeline range.
   void loadFeed('all_week');
 }
 
 function boot(): void {
+  wireFrameLoop();
+  wireUpwardCalls();
   initScene();
   applyLanguage(detectInitialLang());
   wireLangSwitcher();

@@ -6,7 +6,7 @@ import { easeMorph, flatMorph } from '../runtime/morph';
 import { flatPoint, latLonDepthToVector3 } from '../runtime/geoVectors';
 import { camera, globe, quakeGroup, renderer } from '../runtime/scene';
 import { clearSelectionPulse, showSelectionPulse } from '../quakes/pulses';
-import { t } from '../ui/translate';
+import { t } from '../runtime/translate';
 import { aftershockEligible } from './aftershockOffer';
 import { escapeHtml } from './escape';
 import { CALLOUT_FALLBACK_H, CALLOUT_FALLBACK_W, placeBubble, type Point } from './placement';

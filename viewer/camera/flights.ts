@@ -7,8 +7,8 @@ import { camera, controls, globe, renderer } from '../runtime/scene';
 import { beginCameraFlight, startGlobeFlight } from './cameraFlight';
 import { selectFocusedQuake, type SelectableRecord } from './callout';
 import { computeFreeArea, isWellInside, type ScreenRect } from './placement';
-import { areaAltitudeKm, areaDistance } from './rails';
-import { baseZoomRailMin, computeMaxZoomOutDistance } from './rig';
+import { areaAltitudeKm, areaDistance } from '../runtime/rails';
+import { baseZoomRailMin, computeMaxZoomOutDistance } from '../runtime/zoomRails';
 import { levelNorth } from './rotation';
 
 const ORIGIN = new THREE.Vector3();

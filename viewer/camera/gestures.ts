@@ -4,8 +4,8 @@ import * as THREE from 'three';
 import { camera, controls, globeMesh, raycaster, renderer } from '../runtime/scene';
 import { beginCameraFlight } from './cameraFlight';
 import { onMouseLeave, onMouseMove, onTouchEnd, onTouchStart } from './hover';
-import { BASE_MIN_DISTANCE } from './rails';
-import { applyZoomRails } from './rig';
+import { BASE_MIN_DISTANCE } from '../runtime/rails';
+import { applyZoomRails } from '../runtime/zoomRails';
 import { beginRotateDrag, cancelRotateDrag, endRotateDrag, isRotateDragActive, setPivotOrbit, updateRotateDrag } from './rotation';
 import { isClick } from './tap';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { decayInertia, grabRate, inertiaActive, orbitRotateSpeed, type Velocity } from './grabRate';
-import { BASE_MIN_DISTANCE, railMaxFor } from './rails';
+import { BASE_MIN_DISTANCE, railMaxFor } from '../runtime/rails';
 
 const DEG = 180 / Math.PI;
 

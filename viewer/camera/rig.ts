@@ -1,30 +1,9 @@
-// The camera rig: the zoom rails written into the orbit control, and the ten discrete zoom levels.
+// The camera rig: the ten discrete zoom levels on the zoom rails, and the toolbox's zoom steps between them.
 import * as THREE from 'three';
-import { easeMorph, flatMorph } from '../runtime/morph';
 import { camera, controls } from '../runtime/scene';
+import { baseZoomRailMin, computeMaxZoomOutDistance } from '../runtime/zoomRails';
 import { beginCameraFlight } from './cameraFlight';
-import { railMaxFor, railMinFor } from './rails';
 import { steppedZoomLevel, zoomLevelAtDistance, zoomLevelDistance } from './zoomLevels';
-
-export { BASE_MIN_DISTANCE } from './rails';
-
-/** The ordinary rail minimum for the current morph. */
-export function baseZoomRailMin(): number {
-  return railMinFor(easeMorph(flatMorph));
-}
-
-/** The rail maximum for the current morph and window shape. */
-export function computeMaxZoomOutDistance(): number {
-  const h = window.innerHeight || 1;
-  return railMaxFor(easeMorph(flatMorph), window.innerWidth / h, camera.fov);
-}
-
-/** Writes the ordinary rails into the orbit control; its own update clamps a camera left outside them. */
-export function applyZoomRails(): void {
-  if (!controls) return;
-  controls.minDistance = baseZoomRailMin();
-  controls.maxDistance = computeMaxZoomOutDistance();
-}
 
 /** Distance of a level on the canonical rails (never the live limits, which the camera tool relaxes). */
 export function distanceForZoomLevel(level: number): number {

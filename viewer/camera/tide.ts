@@ -1,7 +1,7 @@
 // Moon phase and tidal force at an event's time, from the leading terms of the low-precision lunar theory
 // (Meeus, Astronomical Algorithms, ch. 47). Good to a fraction of a degree, which is all a phase glyph and a
 // weak–strong bar need.
-import { t } from '../ui/translate';
+import { t } from '../runtime/translate';
 import { escapeHtml } from './escape';
 
 export interface TideReadout {

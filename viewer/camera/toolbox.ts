@@ -8,7 +8,8 @@ import { wireCallout } from './callout';
 import { startGlobeFlight } from './cameraFlight';
 import { orientNorthUp } from './compass';
 import { setDragMode, wireCanvasInput } from './gestures';
-import { applyZoomRails, stepZoomLevel } from './rig';
+import { applyZoomRails } from '../runtime/zoomRails';
+import { stepZoomLevel } from './rig';
 
 const IDENTITY = new THREE.Quaternion();
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { tooltipHtmlFor } from './tooltip';
-import { setCurrentLang } from '../ui/translate';
+import { setCurrentLang } from '../runtime/translate';
 
 afterEach(() => setCurrentLang('en'));
 

@@ -1,6 +1,6 @@
 // The hover tooltip of a quake marker. Built as markup for its three styled blocks; every value is escaped,
 // since place names come straight from the network.
-import { currentLocale, t } from '../ui/translate';
+import { currentLocale, t } from '../runtime/translate';
 import { escapeHtml } from './escape';
 
 export interface TooltipQuake {

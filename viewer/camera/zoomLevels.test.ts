@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { steppedZoomLevel, zoomLevelAtDistance, zoomLevelDistance, zoomLevelFraction } from './zoomLevels';
-import { BASE_MIN_DISTANCE, railMaxFor } from './rails';
+import { BASE_MIN_DISTANCE, railMaxFor } from '../runtime/rails';
 
 const GLOBE_MAX = railMaxFor(0, 16 / 10);
 const FLAT_MAX = railMaxFor(1, 16 / 10);

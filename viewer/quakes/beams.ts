@@ -3,7 +3,7 @@
 import * as THREE from 'three';
 import { easeMorph, flatMorph } from '../runtime/morph';
 import { quakeGroup } from '../runtime/scene';
-import { getLayerFlag, getLayerOpacity } from '../ui/settings';
+import { getLayerFlag, getLayerOpacity } from '../runtime/settings';
 import { facingBrightness, outwardNormal } from './facing';
 import { PULSE_BEAM_FLASH, pulsePhase, pulseSpark } from './pulseMath';
 

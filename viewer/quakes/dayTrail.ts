@@ -1,7 +1,7 @@
 // The day trail on the globe: the last N days drawn together as one layer, every day at the same opacity.
 import { dayTrailDayCount, dayTrailFeatures } from './dayTrailHistory';
+import { describeDrawnSet } from './drawnSetReadout';
 import { addQuakeLayer, clearQuakes } from './markers';
-import { updateStats } from './stats';
 
 export { dayTrailDates, dayTrailDayCount, pushDayToTrail, resetDayTrail, trimDayTrail } from './dayTrailHistory';
 
@@ -9,5 +9,5 @@ export { dayTrailDates, dayTrailDayCount, pushDayToTrail, resetDayTrail, trimDay
 export function renderDayTrail(): void {
   clearQuakes();
   const drawn = addQuakeLayer(dayTrailFeatures(), 0.9, 0.35);
-  if (dayTrailDayCount() > 0) updateStats(drawn);
+  if (dayTrailDayCount() > 0) describeDrawnSet(drawn);
 }

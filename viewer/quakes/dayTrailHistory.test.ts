@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { storeDayTrailLength } from '../ui/settings';
+import { storeDayTrailLength } from '../runtime/settings';
 import type { QuakeFeature } from './quakeFeature';
 import {
   pushDayToTrail,

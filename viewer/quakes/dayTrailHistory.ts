@@ -1,6 +1,6 @@
 // The day trail's bookkeeping: the last N days of quakes kept together while the catalogue is played day by day
 // or shown as a trailing day range. Drawing lives in dayTrail.ts.
-import { getDayTrailLength } from '../ui/settings';
+import { getDayTrailLength } from '../runtime/settings';
 import type { QuakeFeature } from './quakeFeature';
 
 export interface TrailDay {

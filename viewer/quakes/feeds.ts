@@ -3,13 +3,13 @@
 // whichever settles last decides what is shown.
 import { bootFail, bootOk, bootStep } from '../runtime/boot';
 import { featuresOf, getServiceJson } from '../runtime/publicServices';
-import { t } from '../ui/i18n';
-import { getMaxMagnitude, getMinMagnitude } from '../ui/settings';
-import { setStatus } from '../ui/statusLine';
+import { t } from '../runtime/translate';
+import { getMaxMagnitude, getMinMagnitude } from '../runtime/settings';
+import { setStatus } from '../runtime/statusLine';
 import { setAllFeatures } from './allFeatures';
 import { fetchEmscWindow } from './emsc';
 import { feedUrl } from './feedCatalog';
-import { beginLoad, endLoad } from './loadingIndicator';
+import { beginLoad, endLoad } from '../runtime/loadingIndicator';
 import { buildQuakes, quakeRecords } from './markers';
 import { dedupeMergedQuakes } from './merge';
 import { formatFeatureCoverage, toQuakeFeatures, type QuakeFeature } from './quakeFeature';

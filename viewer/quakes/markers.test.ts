@@ -15,21 +15,22 @@ vi.mock('../runtime/scene', async () => {
   Object.assign(sceneObjects, { camera, quakeGroup: new T.Group(), pulseGroup: new T.Group() });
   return { ...sceneObjects, controls: undefined, coreMesh: undefined, innerCoreMesh: undefined, prismEdges: undefined, prismMesh: undefined };
 });
-const dismissPinnedQuake = vi.hoisted(() => vi.fn());
-vi.mock('../camera/callout', () => ({ dismissPinnedQuake }));
-vi.mock('../camera/flights', () => ({ focusOnQuake: () => undefined }));
-vi.mock('../camera/rig', () => ({ applyZoomRails: () => undefined, BASE_MIN_DISTANCE: 5.3924, baseZoomRailMin: () => 5.3924, computeMaxZoomOutDistance: () => 40 }));
-vi.mock('../ui/i18n', () => ({ t: (key: string) => key, getCurrentLang: () => 'en' }));
-const updateStats = vi.hoisted(() => vi.fn());
-vi.mock('./stats', () => ({ updateStats }));
+vi.mock('../runtime/zoomRails', () => ({ applyZoomRails: () => undefined, BASE_MIN_DISTANCE: 5.3924, baseZoomRailMin: () => 5.3924, computeMaxZoomOutDistance: () => 40 }));
+vi.mock('../runtime/translate', () => ({ t: (key: string) => key, getCurrentLang: () => 'en' }));
 
-const { addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
+const { addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, registerPinnedQuakeDismissal, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
+const { registerDrawnSetReadout } = await import('./drawnSetReadout');
 const { morphTargets, registerMorph, setFlatMode, updateFlatMorph } = await import('../runtime/morph');
 const { pulseRingCount } = await import('./pulses');
 const { recentBeamCount } = await import('./beams');
 const { labelledQuakeCount } = await import('./placeLabels');
-const { storeMagnitudeWindow } = await import('../ui/settings');
+const { storeMagnitudeWindow } = await import('../runtime/settings');
 const { quakeGroup } = sceneObjects as { quakeGroup: THREE.Group };
+// The callout and the statistics sit above the quake layer and register themselves at wiring time.
+const dismissPinnedQuake = vi.fn();
+registerPinnedQuakeDismissal(dismissPinnedQuake);
+const updateStats = vi.fn();
+registerDrawnSetReadout(updateStats);
 
 const HOUR = 3600_000;
 function quake(id: string, mag: number | null, lon: number, depth: number | undefined, ageMs = 400 * 24 * HOUR): QuakeFeature {

@@ -2,8 +2,6 @@
 // magnitude, with the depth connectors of a layer in one line batch, the quake records every other display reads,
 // and the per-frame facing pass that dims the far side and flashes fresh quakes.
 import * as THREE from 'three';
-import { dismissPinnedQuake } from '../camera/callout';
-import { BASE_MIN_DISTANCE, baseZoomRailMin, computeMaxZoomOutDistance } from '../camera/rig';
 import { flatPoint, latLonDepthToVector3 } from '../runtime/geoVectors';
 import {
   dropTransientMorphEntries,
@@ -20,9 +18,11 @@ import {
   getQuakeSizeAutoZoom,
   getQuakeSizeScale,
   isMagnitudeInWindow,
-} from '../ui/settings';
+} from '../runtime/settings';
+import { BASE_MIN_DISTANCE, baseZoomRailMin, computeMaxZoomOutDistance } from '../runtime/zoomRails';
 import { clearRecentBeams, makeRecentBeam, updateRecentBeams } from './beams';
 import { depthColor } from './depthColor';
+import { describeDrawnSet } from './drawnSetReadout';
 import { resetDayTrail } from './dayTrailHistory';
 import { facingBrightness, outwardNormal } from './facing';
 import { clearQuakeLabels, addQuakeLabelCandidates } from './placeLabels';
@@ -30,7 +30,6 @@ import { addPulseRing, clearPulseRings } from './pulses';
 import { isFreshQuake, PULSE_MARKER_FLASH, pulsePhase, pulsePhaseOffset, pulseSpark, pulseTravelShare } from './pulseMath';
 import { quakeLat, quakeLon, quakeMag, quakePlace, quakeTime, type QuakeFeature } from './quakeFeature';
 import { magRadius, quakeVisualScaleFor } from './quakeSizing';
-import { updateStats } from './stats';
 
 type MarkerMaterial = THREE.ShaderMaterial & { uniforms: { visualScale: { value: number } } };
 
@@ -84,6 +83,12 @@ export const quakeRecords: readonly QuakeRecord[] = _quakeRecords;
 
 let _aftershockMode = false;
 let _morphHooked = false;
+let _dismissPinnedQuake: () => void = () => undefined;
+
+/** The selection callout sits above this layer; it registers how to close itself when the markers go. */
+export function registerPinnedQuakeDismissal(dismiss: () => void): void {
+  _dismissPinnedQuake = dismiss;
+}
 
 /** Aftershock mode has no fresh quakes: the replay sets this before it rebuilds the layer. */
 export function setQuakeAftershockMode(on: boolean): void {
@@ -205,7 +210,7 @@ function disposeObject(obj: THREE.Object3D): void {
 /** Removes everything quake-related, disposing every geometry and material under `quakeGroup`. */
 export function clearQuakes(): void {
   clearPulseRings();
-  dismissPinnedQuake();
+  _dismissPinnedQuake();
   dropTransientMorphEntries();
   for (const child of [...quakeGroup.children]) {
     quakeGroup.remove(child);
@@ -380,7 +385,7 @@ export function buildQuakes(features: readonly QuakeFeature[]): QuakeFeature[] {
   resetDayTrail();
   clearQuakes();
   const drawn = addQuakeLayer(features, 0.9, 0.35);
-  updateStats(drawn);
+  describeDrawnSet(drawn);
   return drawn;
 }
 

@@ -4,8 +4,8 @@
 import * as THREE from 'three';
 import { easeMorph, flatMorph } from '../runtime/morph';
 import { camera, quakeGroup } from '../runtime/scene';
-import { getCurrentLang, t } from '../ui/i18n';
-import { getLayerFlag } from '../ui/settings';
+import { getCurrentLang, t } from '../runtime/translate';
+import { getLayerFlag } from '../runtime/settings';
 import { outwardNormal } from './facing';
 import { LabelPacker, labelLimit, QUAKE_LABEL_OFFSET, rankByMagnitude, shortPlace } from './labelLayout';
 

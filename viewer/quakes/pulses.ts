@@ -5,7 +5,7 @@ import { latLonDepthToVector3, surfacePoint, flatPoint } from '../runtime/geoVec
 import { easeMorph, flatMorph } from '../runtime/morph';
 import { currentDepthScaleMode, EARTH_RADIUS, FLAT_DEPTH, MIN_QUAKE_RADIUS } from '../runtime/projection';
 import { pulseGroup, quakeGroup } from '../runtime/scene';
-import { getLayerOpacity } from '../ui/settings';
+import { getLayerOpacity } from '../runtime/settings';
 import {
   feltRadiusKm,
   KM_PER_SCENE_UNIT,

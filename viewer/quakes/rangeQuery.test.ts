@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { pendingLoadCount } from './loadingIndicator';
+import { pendingLoadCount } from '../runtime/loadingIndicator';
 import {
   fetchRangeFeatures,
   rangeChunks,

@@ -6,7 +6,7 @@ import { BUILD_CONFIG } from '../runtime/buildConfig';
 import { featuresOf, getServiceJson, serviceUrl } from '../runtime/publicServices';
 import { isoDateAddDays, isoDaysBetween } from '../time/calendar';
 import { fetchEmscRange } from './emsc';
-import { beginLoad, endLoad } from './loadingIndicator';
+import { beginLoad, endLoad } from '../runtime/loadingIndicator';
 import { dedupeMergedQuakes } from './merge';
 import { toQuakeFeatures, type QuakeFeature } from './quakeFeature';
 

@@ -2,9 +2,9 @@
 // when the camera first comes close enough, and are never morphed while hidden.
 import * as THREE from 'three';
 import * as topojson from 'topojson-client';
-import { beginLoad, endLoad } from '../quakes/loadingIndicator';
-import { setStatus } from '../ui/statusLine';
-import { t } from '../ui/translate';
+import { beginLoad, endLoad } from './loadingIndicator';
+import { setStatus } from './statusLine';
+import { t } from './translate';
 import { bootFail, bootOk } from './boot';
 import { loadEmbeddedJson } from './embeddedFiles';
 import { coastLevelToShow, eachRing, wantedCoastLevel, type CoastLevelState, type PolylineSpec } from './geoLines';

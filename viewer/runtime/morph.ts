@@ -21,7 +21,6 @@ import {
   type DepthScaleMode,
 } from './projection';
 import { camera, controls, coreMesh, innerCoreMesh, prismEdges, prismMesh } from './scene';
-import { applyZoomRails } from '../camera/rig';
 
 export { easeMorph };
 
@@ -70,6 +69,13 @@ let _settings: GlobeSettingsSource = {
 
 export function connectGlobeSettings(source: GlobeSettingsSource): void {
   _settings = source;
+}
+
+// The zoom rails follow the morph; they read it, so they are connected here rather than imported.
+let _applyZoomRails: () => void = () => undefined;
+
+export function connectZoomRails(apply: () => void): void {
+  _applyZoomRails = apply;
 }
 
 function isVectorList(points: MorphPoints): points is readonly THREE.Vector3[] {
@@ -243,7 +249,7 @@ export function updateFlatMorph(deltaSeconds: number): void {
   setFacingShadedMorph(m);
   updateCoreVisuals();
   updatePrism(m);
-  applyZoomRails();
+  _applyZoomRails();
   holdZoomFraction();
 }
 

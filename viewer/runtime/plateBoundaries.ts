@@ -1,8 +1,8 @@
 // Tectonic plate boundaries (Hasterok et al. 2022) from the page's inline data block. Every boundary
 // is drawn the same way, whatever its type.
 import type * as THREE from 'three';
-import { setStatus } from '../ui/statusLine';
-import { t } from '../ui/translate';
+import { setStatus } from './statusLine';
+import { t } from './translate';
 import { bootOk } from './boot';
 import { eachLine, type PolylineSpec } from './geoLines';
 import { makeMorphingGeoLines, makePlateBoundaryMaterial, PLATE_BOUNDARY_HEIGHT } from './mapLines';

@@ -1,21 +1,12 @@
-// The 3D scene, built once at start-up: renderer, camera, orbit control, lights, the globe group with
-// its surface, photo skin, flat-map prism and layer groups, the core shells, and the quake and pulse
-// groups. Shared scene objects are exported from here for every subsystem.
+// The 3D scene's shared objects: renderer, camera, orbit control, the globe group with its surface, photo
+// skin, flat-map prism and layer groups, the core shells, and the quake and pulse groups. Every subsystem
+// takes them from here; sceneSetup.ts puts them together once at start-up.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls';
-import { BASE_MIN_DISTANCE, computeMaxZoomOutDistance } from '../camera/rig';
-import { bootOk } from './boot';
-import { animate } from './frameLoop';
-import { buildGraticule } from './graticule';
-import { loadBaseCoastlines } from './coastlines';
-import { positionLayout } from './layout';
-import { loadPlateBoundaries } from './plateBoundaries';
 import { setFacingShadedViewport } from './lineMaterial';
-import { registerSphereSurfaceMorph, updateCoreVisuals } from './morph';
 import { EARTH_RADIUS, FLAT_DEPTH_BASE, FLAT_H, FLAT_W, mobileCameraDistance } from './projection';
 
 export const NARROW_WINDOW_PX = 768;
-const BACKGROUND = 0x05070d;
 const CAMERA_FOV = 50;
 const PHOTO_SKIN_DEFAULT_OPACITY = 0.2;
 const GLOBE_OPACITY_DEFAULT = 0.25;
@@ -85,15 +76,17 @@ function makeSurfaceMaterial(opacity: number): THREE.MeshPhongMaterial {
   });
 }
 
-function makeGlobeSurface(): void {
+/** The globe's dark surface; returns its geometry for the morph to unroll. */
+export function makeGlobeSurface(): THREE.SphereGeometry {
   const geo = new THREE.SphereGeometry(EARTH_RADIUS, 96, 96);
   globeMesh = new THREE.Mesh(geo, makeSurfaceMaterial(GLOBE_OPACITY_DEFAULT));
   globeMesh.renderOrder = 1;
-  registerSphereSurfaceMorph(geo);
   globe.add(globeMesh);
+  return geo;
 }
 
-function makePhotoSkin(): void {
+/** The photo skin, shown once the photo has arrived; returns its geometry for the morph to unroll. */
+export function makePhotoSkin(): THREE.SphereGeometry {
   const geo = new THREE.SphereGeometry(EARTH_RADIUS * 1.001, 96, 96);
   const material = new THREE.MeshBasicMaterial({
     color: 0x8c8c8c,
@@ -105,7 +98,6 @@ function makePhotoSkin(): void {
   skin.renderOrder = 2;
   skin.visible = false;
   earthSkinMesh = skin;
-  registerSphereSurfaceMorph(geo);
   globe.add(skin);
   new THREE.TextureLoader().load(
     'data/earth.jpg',
@@ -119,9 +111,10 @@ function makePhotoSkin(): void {
     undefined,
     () => console.warn('Earth texture unavailable'),
   );
+  return geo;
 }
 
-function makePrism(): void {
+export function makePrism(): void {
   const box = new THREE.BoxGeometry(FLAT_W, FLAT_H, FLAT_DEPTH_BASE);
   // Front face at z = 0, so a depth-scale switch is a plain z-scale of the object.
   box.translate(0, 0, -FLAT_DEPTH_BASE / 2);
@@ -136,30 +129,7 @@ function makePrism(): void {
   globe.add(prismEdges);
 }
 
-/** Builds the globe group with its surfaces and layer groups, and starts the map-line loads. */
-export function makeGlobe(): THREE.Group {
-  makeGlobeSurface();
-  makePhotoSkin();
-  makePrism();
-  graticuleGroup.renderOrder = 2;
-  globe.add(graticuleGroup);
-  buildGraticule(graticuleGroup);
-  globe.add(heatFlowGroup);
-  globe.add(massChangeGroup);
-  slabGroup.visible = false;
-  globe.add(slabGroup);
-  coastlineGroup.renderOrder = 3;
-  globe.add(coastlineGroup);
-  loadBaseCoastlines(coastlineGroup);
-  plateBoundaryGroup.renderOrder = 4;
-  globe.add(plateBoundaryGroup);
-  loadPlateBoundaries(plateBoundaryGroup);
-  volcanoGroup.renderOrder = 6;
-  globe.add(volcanoGroup);
-  return globe;
-}
-
-function makeCoreShells(): void {
+export function makeCoreShells(): void {
   const unitSphere = new THREE.SphereGeometry(1, 32, 32);
   const shell = (color: number, opacity: number) =>
     new THREE.Mesh(unitSphere, new THREE.MeshBasicMaterial({ color, transparent: true, opacity, depthWrite: false }));
@@ -167,7 +137,6 @@ function makeCoreShells(): void {
   innerCoreMesh = shell(0xffb27a, 0.22);
   scene.add(coreMesh);
   scene.add(innerCoreMesh);
-  updateCoreVisuals();
 }
 
 /** Initial camera for narrow windows: the globe fills most of the width. */
@@ -175,18 +144,6 @@ export function fitCameraMobile(): void {
   const distance = mobileCameraDistance(camera.fov, window.innerWidth / window.innerHeight);
   camera.position.set(0, 0.25 * distance, distance);
   camera.lookAt(0, 0, 0);
-}
-
-export function onResize(): void {
-  camera.aspect = window.innerWidth / window.innerHeight;
-  camera.updateProjectionMatrix();
-  if (!renderer) return;
-  renderer.setSize(window.innerWidth, window.innerHeight);
-  const size = currentDrawingBufferSize();
-  setFacingShadedViewport(size.x, size.y);
-  // A camera beyond the new limit is pulled in smoothly by the control's own update.
-  if (controls) controls.maxDistance = computeMaxZoomOutDistance();
-  positionLayout();
 }
 
 /**
@@ -219,22 +176,8 @@ export function centerGlobeVertically(
   wrap.dataset.shiftY = String(shift);
 }
 
-function wireCanvasListeners(canvas: HTMLCanvasElement): void {
-  window.addEventListener('resize', onResize);
-  canvas.addEventListener('mouseleave', () => {
-    if (tooltip) tooltip.hidden = true;
-  });
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-}
-
-/** Builds the whole scene once, starts the frame loop and reports to the boot console. */
-export function initScene(): void {
-  scene.background = new THREE.Color(BACKGROUND);
-  scene.fog = new THREE.FogExp2(BACKGROUND, 0.018);
-
-  camera.position.set(0, 4, 16);
-  camera.lookAt(0, 0, 0);
-
+/** Creates the renderer inside the canvas wrapper and finds the elements the scene writes to. */
+export function createRenderer(): THREE.WebGLRenderer {
   canvasWrap = document.getElementById('canvas-wrap');
   tooltip = document.getElementById('tooltip');
   const r = new THREE.WebGLRenderer({ antialias: true, powerPreference: 'high-performance' });
@@ -245,21 +188,25 @@ export function initScene(): void {
   renderer = r;
   const size = currentDrawingBufferSize();
   setFacingShadedViewport(size.x, size.y);
+  return r;
+}
 
-  const c = new OrbitControls(camera, r.domElement);
+/** The orbit control on the renderer's canvas, between the given zoom rails. */
+export function createControls(canvas: HTMLCanvasElement, minDistance: number, maxDistance: number): void {
+  const c = new OrbitControls(camera, canvas);
   c.enableDamping = true;
   c.dampingFactor = 0.06;
-  c.minDistance = BASE_MIN_DISTANCE;
-  c.maxDistance = computeMaxZoomOutDistance();
+  c.minDistance = minDistance;
+  c.maxDistance = maxDistance;
   c.rotateSpeed = 0.45;
   // Trackpads and touch deliver much larger deltas per gesture than a mouse wheel.
   c.zoomSpeed = 0.5;
   c.panSpeed = 0.5;
   c.mouseButtons = { LEFT: THREE.MOUSE.ROTATE, MIDDLE: THREE.MOUSE.DOLLY, RIGHT: THREE.MOUSE.PAN };
   controls = c;
+}
 
-  if (isNarrowWindow()) fitCameraMobile();
-
+export function addLights(): void {
   scene.add(new THREE.AmbientLight(0x445577, 1.1));
   const sun = new THREE.DirectionalLight(0xffffff, 1.4);
   sun.position.set(10, 8, 6);
@@ -267,19 +214,6 @@ export function initScene(): void {
   const rim = new THREE.PointLight(0x4fd1ff, 0.6, 60);
   rim.position.set(-12, -4, -10);
   scene.add(rim);
-
-  scene.add(makeGlobe());
-  makeCoreShells();
-  scene.add(quakeGroup);
-  scene.add(pulseGroup);
-
-  raycaster.params.Points = { threshold: 0.12 };
-  mouse.set(-10, -10);
-
-  wireCanvasListeners(r.domElement);
-
-  animate();
-  bootOk('renderer + scene');
 }
 
 /** One drawing of the scene; the frame loop's last step. */

@@ -1,10 +1,10 @@
 // The page side of localisation: choosing the language at start, retranslating everything on screen
 // in place, the language buttons, and the remembered choice.
-import { refreshAllListsLanguage } from '../quakes/lists';
+import { refreshAllListsLanguage } from './lists';
 import { syncPanelSelect } from './listbox';
 import { parseRichText, type RichNode } from './richText';
-import { getDayTrailLength } from './settings';
-import { pickInitialLang, setCurrentLang, t, type Lang } from './translate';
+import { getDayTrailLength } from '../runtime/settings';
+import { pickInitialLang, setCurrentLang, t, type Lang } from '../runtime/translate';
 
 export {
   LOCALE_MAP,
@@ -21,7 +21,7 @@ export {
   t,
   type Lang,
   type TemplateVars,
-} from './translate';
+} from '../runtime/translate';
 
 export const LANG_STORAGE_KEY = 'quakeLang';
 

@@ -47,7 +47,7 @@ vi.mock('../runtime/scene', () => ({
 }));
 
 const { refreshStaticLayerOpacities, registerSlabMaterial, setLayerOpacity } = await import('./layerOpacity');
-const { getLayerOpacity } = await import('./settings');
+const { getLayerOpacity } = await import('../runtime/settings');
 
 function uniformOf(n: { material: OpacityMaterial }): number {
   return n.material.uniforms?.opacity?.value as number;

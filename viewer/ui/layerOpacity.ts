@@ -3,7 +3,7 @@
 // material takes the multiplier as its opacity.
 import { coastlineGroup, graticuleGroup, heatFlowGroup, massChangeGroup, plateBoundaryGroup, volcanoGroup } from '../runtime/scene';
 import { applyObjectOpacity, type OpacityMaterial, type OpacityNode } from './objectOpacity';
-import { getLayerOpacity, storeLayerOpacity, STATIC_LAYER_KEYS, type LayerKey } from './settings';
+import { getLayerOpacity, storeLayerOpacity, STATIC_LAYER_KEYS, type LayerKey } from '../runtime/settings';
 
 export { applyObjectOpacity };
 

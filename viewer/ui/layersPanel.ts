@@ -4,7 +4,7 @@ import { setQuakeDepthLinesVisible } from '../quakes/markers';
 import { updateQuakeLabels } from '../quakes/placeLabels';
 import { coastlineGroup, graticuleGroup, plateBoundaryGroup, pulseGroup, quakeGroup, volcanoGroup } from '../runtime/scene';
 import { setLayerOpacity } from './layerOpacity';
-import { getLayerFlag, getLayerOpacity, storeLayerFlag, type LayerFlag, type LayerKey } from './settings';
+import { getLayerFlag, getLayerOpacity, storeLayerFlag, type LayerFlag, type LayerKey } from '../runtime/settings';
 import { updateLegendPlateRow } from './settingsSetters';
 
 type SwitchListener = (on: boolean) => void;

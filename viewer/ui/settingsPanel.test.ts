@@ -49,7 +49,6 @@ vi.mock('../runtime/scene', () => ({
   globeMesh: surfaces.globeMesh,
   setEarthTexture: () => undefined,
 }));
-vi.mock('../camera/rig', () => ({ applyZoomRails: () => undefined }));
 vi.mock('../quakes/markers', () => ({ buildQuakes: () => [] }));
 vi.mock('../quakes/allFeatures', () => ({ getAllFeatures: () => [] }));
 vi.mock('../quakes/dayTrail', () => ({ dayTrailDayCount: () => 0, renderDayTrail: () => undefined, trimDayTrail: () => undefined }));
@@ -59,7 +58,7 @@ const { setFlatMode, effectiveBackMinBrightness, updateFlatMorph } = await impor
 const { makeFacingShadedLineMaterial } = await import('../runtime/lineMaterial');
 const { wireSettingsPanel } = await import('./settingsPanel');
 const { setBackDarken, setGlobeOpacity, setRotationSpeed } = await import('./settingsSetters');
-const { getQuakeBackMinBrightness, getRotationSpeed } = await import('./settings');
+const { getQuakeBackMinBrightness, getRotationSpeed } = await import('../runtime/settings');
 
 function row(prefix: 'Rot' | 'BackDarken'): { text: string; slider: string; disabled: boolean; pinned: boolean } {
   const ids = prefix === 'Rot' ? ['rowRotSpeed', 'rotSpeed', 'rotVal'] : ['rowBackDarken', 'backDarken', 'backDarkenVal'];

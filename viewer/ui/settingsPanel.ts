@@ -24,7 +24,7 @@ import {
   getRotationSpeed,
   SETTINGS_DEFAULTS,
   storeMagnitudeWindow,
-} from './settings';
+} from '../runtime/settings';
 import {
   setBackDarken,
   setDayTrailLength,

@@ -20,7 +20,7 @@ import {
   storeQuakeSizeAutoZoom,
   storeQuakeSizeNotch,
   storeRotationSpeed,
-} from './settings';
+} from '../runtime/settings';
 
 // The prism body is drawn fainter than the globe surface it stands in for.
 const PRISM_OPACITY_SHARE = 0.55;

@@ -1,7 +1,7 @@
 // Binds the settings and layer controls and the panel behaviour once at boot, and applies their
 // defaults (among them the true depth scale). The order matters where a widget fires events.
 import { feedRangeDays } from '../quakes/feedCatalog';
-import { wireRecentListSelect } from '../quakes/lists';
+import { wireRecentListSelect } from './lists';
 import { bootOk } from '../runtime/boot';
 import { wireLayersPanel } from './layersPanel';
 import { initPanelSelect } from './listbox';

@@ -1,5 +1,5 @@
 // Lookup of interface texts in the current language, and the date labels built from them. Free of the
-// page so that it runs in unit tests; the page side lives in i18n.ts.
+// page so that it runs in unit tests; the page side lives in ui/i18n.ts.
 import { I18N, SUPPORTED_LANGS, type Lang } from './locales';
 import type { Dictionary, MonthNames, TourEntry } from './locales/types';
 

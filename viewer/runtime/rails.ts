@@ -1,6 +1,6 @@
 // The zoom rails: how close and how far the camera may be from its target, on the globe and on the flat map,
 // as functions of the eased morph value and the window's aspect.
-import { EARTH_RADIUS, FLAT_H, FLAT_W, REAL_EARTH_RADIUS_KM } from '../runtime/projection';
+import { EARTH_RADIUS, FLAT_H, FLAT_W, REAL_EARTH_RADIUS_KM } from './projection';
 
 export const BASE_MIN_ALTITUDE_KM = 500;
 export const BASE_MIN_DISTANCE = EARTH_RADIUS * (1 + BASE_MIN_ALTITUDE_KM / REAL_EARTH_RADIUS_KM);

@@ -1,10 +1,10 @@
 // The quake lists of the list panel: the recent list of the drawn set (M3.0+, strongest first) and the row that
 // the recent and historical lists share. A row turns the globe to its quake and opens its callout.
 import { focusOnQuake } from '../camera/flights';
-import { t } from '../ui/i18n';
-import { depthColorHex } from './depthColor';
-import { quakeLat, quakeLon, quakeMag, quakePlace, type QuakeFeature } from './quakeFeature';
-import { formatMagnitude, selectRecentListFeatures } from './quakeStats';
+import { depthColorHex } from '../quakes/depthColor';
+import { quakeLat, quakeLon, quakeMag, quakePlace, type QuakeFeature } from '../quakes/quakeFeature';
+import { formatMagnitude, selectRecentListFeatures } from '../quakes/quakeStats';
+import { t } from '../runtime/translate';
 
 /** What a list row hands to the focus flight: built from the feature itself, not from the drawn markers. */
 export interface ListedQuake {

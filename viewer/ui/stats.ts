@@ -1,7 +1,7 @@
 // The readouts of the drawn set: largest quake, average depth and the two ends of the legend's magnitude key.
+import { quakePlace, type QuakeFeature } from '../quakes/quakeFeature';
+import { formatMagnitude, summariseQuakes } from '../quakes/quakeStats';
 import { renderRecentList } from './lists';
-import { quakePlace, type QuakeFeature } from './quakeFeature';
-import { formatMagnitude, summariseQuakes } from './quakeStats';
 
 const EMPTY_STAT = '–';
 const EMPTY_MAG = 'M–';

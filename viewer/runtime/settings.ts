@@ -1,9 +1,9 @@
 // The viewer's settings: one value each, read by the renderer every frame or when markers are rebuilt.
 // Nothing here is persisted; every start begins at these defaults (only the language is remembered, and
-// that lives with the translations).
+// that lives with the translations). Every layer reads them, so they sit in the lowest one.
 //
 // `get…` reads a value. `store…` writes only the value; the controls that show a setting are kept in step
-// by the `set…` functions of settingsSetters.ts, which own a setting end to end (value, slider, number).
+// by the `set…` functions of ui/settingsSetters.ts, which own a setting end to end (value, slider, number).
 
 /** Every layer that has an opacity multiplier. */
 export type LayerKey =

@@ -1,10 +1,11 @@
 // Start-up order: identity, scheme registration (before the application object), profile, services,
-// command handler, window, event loop.
+// command handler, background update check, window, event loop; after it, the relaunch an update asked for.
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "app/app_profile.hpp"
@@ -14,13 +15,19 @@
 #include "app/identity.hpp"
 #include "app/main_window.hpp"
 #include "app/services.hpp"
+#include "app/update_command.hpp"
+#include "platform/app_install_layout.hpp"
+#include "platform/relaunch.hpp"
 #include "platform/termination_signals.hpp"
+#include "update/qt_update_environment.hpp"
+#include "update/update_service.hpp"
+#include "update/updater_settings.hpp"
 
 namespace {
 
-void setIdentity() {
+void setIdentity(const QString& version) {
   QCoreApplication::setApplicationName(QString::fromLatin1(orvalis::identity::kProductName));
-  QCoreApplication::setApplicationVersion(QString::fromLatin1(orvalis::identity::kVersion));
+  QCoreApplication::setApplicationVersion(version);
   QCoreApplication::setOrganizationDomain(QString::fromLatin1(orvalis::identity::kBundleId));
   QGuiApplication::setApplicationDisplayName(QString::fromLatin1(orvalis::identity::kProductName));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(orvalis::identity::kBundleId));
@@ -34,8 +41,10 @@ void setWindowIcon(const orvalis::AssetTable& assets) {
     QApplication::setWindowIcon(pixmap);
 }
 
-int run(int argc, char* argv[]) {
-  setIdentity();
+// Returns the executable to start once everything is closed, when an installed update asked for it.
+std::optional<QString> run(int argc, char* argv[]) {
+  const orvalis::UpdaterSettings updaterSettings = orvalis::builtInUpdaterSettings();
+  setIdentity(updaterSettings.currentVersion);
   // The engine's start-up parameter dump is for its developers, not for this app's standard error.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   orvalis::registerAppScheme();
@@ -47,7 +56,18 @@ int run(int argc, char* argv[]) {
   const auto profile = orvalis::makeAppProfile(assets);
 
   const orvalis::Services services = orvalis::makeQtServices();
-  const orvalis::CommandDispatcher commands;
+  const orvalis::AppInstallLayout layout = orvalis::runningAppLayout();
+  bool restart = false;
+  orvalis::UpdateService updater(updaterSettings, orvalis::makeQtUpdateEnvironment(
+                                                      updaterSettings, layout, *services.dialogs, [&restart] {
+                                                        restart = true;
+                                                        QCoreApplication::exit(0);
+                                                      }));
+
+  orvalis::CommandDispatcher commands;
+  orvalis::addUpdateCommand(commands, updater);
+
+  updater.check(orvalis::UpdateService::CheckKind::Startup);
 
   orvalis::MainWindow window(*profile, commands, *services.urlOpener);
   window.show();
@@ -57,14 +77,20 @@ int run(int argc, char* argv[]) {
 
   const int status = QApplication::exec();
   if (status != 0) throw std::runtime_error("event loop ended with status " + std::to_string(status));
-  return 0;
+  if (!restart) return std::nullopt;
+  return layout.appFolder + u'/' + layout.executable;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   try {
-    return run(argc, argv);
+    const std::optional<QString> relaunch = run(argc, argv);
+    if (relaunch && !orvalis::launchDetached(*relaunch)) {
+      std::cerr << "update install failed: I/O error: cannot start " << relaunch->toStdString() << '\n';
+      return 1;
+    }
+    return 0;
   } catch (const std::exception& error) {
     std::cerr << "error while running " << orvalis::identity::kProductName << ": " << error.what() << '\n';
   } catch (...) {

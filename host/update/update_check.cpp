@@ -1,0 +1,49 @@
+#include "update/update_check.hpp"
+
+#include "update/minisign.hpp"
+#include "update/semantic_version.hpp"
+#include "update/update_error.hpp"
+
+namespace orvalis {
+
+namespace {
+
+constexpr qint64 kMaxManifestBytes = qint64{1} << 20;
+constexpr qint64 kMaxArchiveBytes = qint64{1} << 30;
+
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+std::optional<Update> checkForUpdate(const UpdaterSettings& settings, const AppInstallLayout& layout,
+                                     HttpClient& http) {
+  if (settings.endpoints.isEmpty()) throw UpdateError(update_errors::noEndpoints());
+  QString whyNot;
+  const auto current = SemanticVersion::parse(settings.currentVersion, &whyNot);
+  if (!current) throw UpdateError(update_errors::invalidVersion(whyNot));
+
+  for (const QString& endpoint : settings.endpoints) {
+    const QUrl address(endpoint, QUrl::StrictMode);
+    if (address.scheme() != QStringLiteral("https")) throw UpdateError(update_errors::insecureEndpoint());
+    const HttpResponse response = http.get(address, {{"Accept", "application/json"}}, kMaxManifestBytes);
+    if (response.status == 204) return std::nullopt;
+    if (!isSuccess(response.status)) continue;
+
+    ReleaseManifest manifest = parseReleaseManifest(response.body);
+    if (manifest.version <= *current) return std::nullopt;
+    const PlatformEntry entry = pickPlatformEntry(manifest, layout.platformKey, layout.installerKind);
+    return Update{manifest.versionText, settings.currentVersion, entry, std::move(manifest)};
+  }
+  throw UpdateError(update_errors::noValidRelease());
+}
+
+QByteArray downloadVerifiedUpdate(const Update& update, const QString& publicKey, HttpClient& http) {
+  const MinisignPublicKey key = parseMinisignPublicKey(publicKey);
+  HttpResponse response =
+      http.get(update.entry.url, {{"Accept", "application/octet-stream"}}, kMaxArchiveBytes);
+  if (!isSuccess(response.status)) throw UpdateError(update_errors::downloadStatus(response.status));
+  verifyMinisign(response.body, update.entry.signature, key);
+  return std::move(response.body);
+}
+
+}  // namespace orvalis

@@ -1,0 +1,68 @@
+#include "update/update_error.hpp"
+
+#include <QStringList>
+
+namespace orvalis::update_errors {
+
+QString noEndpoints() { return QStringLiteral("Updater does not have any endpoints set."); }
+
+QString noValidRelease() { return QStringLiteral("Could not fetch a valid release JSON from the remote"); }
+
+QString insecureEndpoint() {
+  return QStringLiteral("The configured updater endpoint must use a secure protocol like `https`.");
+}
+
+QString platformNotFound(const QString& key) {
+  return QStringLiteral("the platform `%1` was not found in the response `platforms` object").arg(key);
+}
+
+QString fallbackPlatformsNotFound(const QStringList& keys) {
+  return QStringLiteral("None of the fallback platforms `%1` were found in the response `platforms` object")
+      .arg(keys.join(QStringLiteral("`, `")));
+}
+
+QString invalidPubDate(const QString& reason) {
+  return QStringLiteral("invalid value for `pub_date`: ") + reason;
+}
+
+QString invalidVersion(const QString& reason) {
+  return QStringLiteral("invalid value for `version`: ") + reason;
+}
+
+QString invalidReleaseJson(const QString& reason) {
+  return QStringLiteral("invalid release JSON: ") + reason;
+}
+
+QString downloadStatus(int status) {
+  return QStringLiteral("Download request failed with status: %1").arg(status);
+}
+
+QString signatureNotBase64(const QString& signature) {
+  return QStringLiteral(
+             "The signature `%1` could not be decoded as base64; give the contents of the signature file as "
+             "a "
+             "string")
+      .arg(signature);
+}
+
+QString invalidMinisignEncoding() { return QStringLiteral("Invalid encoding in minisign data"); }
+
+QString signatureVerificationFailed() { return QStringLiteral("The signature verification failed"); }
+
+QString differentKey() {
+  return QStringLiteral("The signature was created with a different key than the one provided");
+}
+
+QString unexpectedAlgorithm() { return QStringLiteral("Unexpected signature algorithm"); }
+
+QString unsupportedAlgorithm() {
+  return QStringLiteral("This signature algorithm is not supported by this implementation");
+}
+
+QString moveFailed() { return QStringLiteral("Failed to move the new app into place"); }
+
+QString authenticationFailed() { return QStringLiteral("Authentication failed or was cancelled"); }
+
+QString io(const QString& reason) { return QStringLiteral("I/O error: ") + reason; }
+
+}  // namespace orvalis::update_errors

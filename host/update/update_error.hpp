@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace orvalis {
+
+// A failed update check or install. The text is what the user reads in the dialog or on standard error.
+class UpdateError : public std::runtime_error {
+ public:
+  explicit UpdateError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
+};
+
+// Every text the update service reports, in one place.
+namespace update_errors {
+
+QString noEndpoints();
+QString noValidRelease();
+QString insecureEndpoint();
+QString platformNotFound(const QString& key);
+QString fallbackPlatformsNotFound(const QStringList& keys);
+QString invalidPubDate(const QString& reason);
+QString invalidVersion(const QString& reason);
+QString invalidReleaseJson(const QString& reason);
+QString downloadStatus(int status);
+QString signatureNotBase64(const QString& signature);
+QString invalidMinisignEncoding();
+QString signatureVerificationFailed();
+QString differentKey();
+QString unexpectedAlgorithm();
+QString unsupportedAlgorithm();
+QString moveFailed();
+QString authenticationFailed();
+QString io(const QString& reason);
+
+}  // namespace update_errors
+
+}  // namespace orvalis

@@ -1,0 +1,334 @@
+#include "update/update_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "app/update_command.hpp"
+#include "minisign_tool.hpp"
+#include "update/update_error.hpp"
+#include "update_test_support.hpp"
+
+namespace orvalis {
+namespace {
+
+const QString kEndpoint = QStringLiteral("https://updates.example.org/projects/Orvalis/app/latest.json");
+const QString kArchiveUrl = QStringLiteral("https://updates.example.org/orvalis-1.1.0-linux-x86_64.tar.gz");
+
+// Answers by address: a response, or the text of a request that failed outright. Records every request.
+class ScriptedHttp {
+ public:
+  using Answer = std::variant<HttpResponse, QString>;
+
+  void answer(const QString& url, Answer answer) {
+    const std::lock_guard lock(mutex_);
+    answers_[url] = std::move(answer);
+  }
+  std::vector<std::pair<QString, HttpHeaders>> requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+  HttpResponse get(const QUrl& url, const HttpHeaders& headers) {
+    const std::lock_guard lock(mutex_);
+    requests_.emplace_back(url.toString(), headers);
+    const auto it = answers_.find(url.toString());
+    if (it == answers_.end()) throw UpdateError(QStringLiteral("Host updates.example.org not found"));
+    if (const auto* failure = std::get_if<QString>(&it->second)) throw UpdateError(*failure);
+    return std::get<HttpResponse>(it->second);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<QString, Answer> answers_;
+  std::vector<std::pair<QString, HttpHeaders>> requests_;
+};
+
+class ScriptedClient final : public HttpClient {
+ public:
+  explicit ScriptedClient(ScriptedHttp& http) : http_(http) {}
+  HttpResponse get(const QUrl& url, const HttpHeaders& headers, qint64) override {
+    return http_.get(url, headers);
+  }
+
+ private:
+  ScriptedHttp& http_;
+};
+
+// Records what would have been on screen; the answer to a two-button dialog is given later by the test.
+class RecordingDialogs final : public MessageDialogs {
+ public:
+  struct Shown {
+    QString title;
+    QString text;
+    QStringList buttons;
+  };
+  void message(Kind kind, const QString& title, const QString& text, std::function<void()>) override {
+    EXPECT_EQ(kind, Kind::Info);
+    shown.push_back({title, text, {}});
+  }
+  void ask(const QString& title, const QString& text, const QString& acceptLabel, const QString& rejectLabel,
+           std::function<void(bool)> answered) override {
+    shown.push_back({title, text, {acceptLabel, rejectLabel}});
+    answers.push_back(std::move(answered));
+  }
+  std::vector<Shown> shown;
+  std::vector<std::function<void(bool)>> answers;
+};
+
+class UpdateServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::testApp();
+    ASSERT_TRUE(root.isValid());
+    testing::writeTree(root.filePath("apps"), testing::appFolderEntries("installed 1.0.0"));
+    layout = layoutFor(InstallForm::LinuxFolder, QStringLiteral("linux-x86_64"),
+                       root.filePath("apps/Orvalis/orvalis"));
+    installed = testing::snapshot(root.filePath("apps"));
+  }
+
+  std::unique_ptr<UpdateService> makeService(QStringList endpoints = {kEndpoint},
+                                             const QString& publicKey = QString()) {
+    UpdaterSettings settings{QStringLiteral("1.0.0"), std::move(endpoints), publicKey, {}};
+    return std::make_unique<UpdateService>(
+        settings, UpdateService::Environment{
+                      layout, dialogs,
+                      [this](const std::atomic_bool&) { return std::make_unique<ScriptedClient>(http); },
+                      [this](const QString& line) { errorLines << line; }, [this] { ++restarts; }});
+  }
+
+  void serveManifest(const QByteArray& json) { http.answer(kEndpoint, HttpResponse{200, json}); }
+
+  static QByteArray manifest(const char* version, const QString& signature = QStringLiteral("c2ln")) {
+    return QStringLiteral(R"({"version": "%1", "pub_date": "2026-03-01T12:00:00Z", "platforms": {
+                             "linux-x86_64": {"url": "%2", "signature": "%3"}}})")
+        .arg(QString::fromLatin1(version), kArchiveUrl, signature)
+        .toUtf8();
+  }
+
+  QTemporaryDir root;
+  AppInstallLayout layout;
+  QMap<QString, QString> installed;
+  ScriptedHttp http;
+  RecordingDialogs dialogs;
+  QStringList errorLines;
+  int restarts = 0;
+};
+
+TEST_F(UpdateServiceTest, ShowsEachCheckOutcomeAsTheStartupAndTheManualCheckMust) {
+  struct Case {
+    const char* name;
+    QStringList endpoints;
+    std::optional<ScriptedHttp::Answer> answer;
+    QString error;  // empty: the check succeeds and finds no update
+  };
+  const Case cases[] = {
+      {"no endpoint", {}, std::nullopt, "Updater does not have any endpoints set."},
+      {"plain HTTP endpoint",
+       {"http://updates.example.org/projects/Orvalis/app/latest.json"},
+       std::nullopt,
+       "The configured updater endpoint must use a secure protocol like `https`."},
+      {"offline",
+       {kEndpoint},
+       ScriptedHttp::Answer(QStringLiteral("Connection refused")),
+       "Connection refused"},
+      {"204 No Content", {kEndpoint}, HttpResponse{204, {}}, ""},
+      {"404",
+       {kEndpoint},
+       HttpResponse{404, "<h1>Not Found</h1>"},
+       "Could not fetch a valid release JSON from the remote"},
+      {"500", {kEndpoint}, HttpResponse{500, {}}, "Could not fetch a valid release JSON from the remote"},
+      {"not JSON",
+       {kEndpoint},
+       HttpResponse{200, "<h1>Welcome</h1>"},
+       "invalid release JSON: illegal value at offset 1"},
+      {"bad pub_date",
+       {kEndpoint},
+       HttpResponse{200, R"({"version": "1.1.0", "pub_date": "2026-02-30T00:00:00Z"})"},
+       "invalid value for `pub_date`: day out of range for the month"},
+      {"missing platform",
+       {kEndpoint},
+       HttpResponse{
+           200,
+           R"({"version": "1.1.0", "platforms": {"darwin-aarch64": {"url": "https://a.b/c", "signature": "s"}}})"},
+       "the platform `linux-x86_64` was not found in the response `platforms` object"},
+      {"same version", {kEndpoint}, HttpResponse{200, manifest("1.0.0")}, ""},
+      {"older version", {kEndpoint}, HttpResponse{200, manifest("0.9.9")}, ""},
+      {"pre-release of the same version", {kEndpoint}, HttpResponse{200, manifest("1.0.0-rc.1")}, ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool manual : {false, true}) {
+      const std::string name = std::string(c.name) + (manual ? " (manual)" : " (start-up)");
+      dialogs.shown.clear();
+      errorLines.clear();
+      if (c.answer) http.answer(kEndpoint, *c.answer);
+      const auto service = makeService(c.endpoints);
+      bool presented = false;
+      std::size_t dialogsWhenPresented = 0;
+      service->check(manual ? UpdateService::CheckKind::Manual : UpdateService::CheckKind::Startup, [&] {
+        presented = true;
+        dialogsWhenPresented = dialogs.shown.size();
+      });
+      ASSERT_TRUE(testing::waitUntil([&] { return presented; })) << name;
+
+      if (!manual) {
+        EXPECT_TRUE(dialogs.shown.empty()) << name;
+        EXPECT_EQ(errorLines,
+                  c.error.isEmpty() ? QStringList() : QStringList{"update check failed: " + c.error})
+            << name;
+        continue;
+      }
+      EXPECT_TRUE(errorLines.isEmpty()) << name;
+      ASSERT_EQ(dialogs.shown.size(), 1u) << name;
+      EXPECT_EQ(dialogsWhenPresented, 1u) << name << ": the page's call settles once the dialog is up";
+      EXPECT_EQ(dialogs.shown[0].title, "Check for updates") << name;
+      EXPECT_EQ(dialogs.shown[0].text, c.error.isEmpty()
+                                           ? QStringLiteral("You have the latest version (1.0.0).")
+                                           : "Could not check for updates.\n" + c.error)
+          << name;
+      EXPECT_TRUE(dialogs.shown[0].buttons.isEmpty()) << name << ": the platform's single OK button";
+    }
+  }
+}
+
+TEST_F(UpdateServiceTest, OffersANewerVersionOnBothKindsOfCheckAndDoesNothingOnLater) {
+  serveManifest(manifest("1.1.0"));
+  const auto service = makeService();
+  for (const auto kind : {UpdateService::CheckKind::Startup, UpdateService::CheckKind::Manual}) {
+    bool presented = false;
+    service->check(kind, [&] { presented = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return presented; }));
+  }
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  for (const auto& shown : dialogs.shown) {
+    EXPECT_EQ(shown.title, "Update available");
+    EXPECT_EQ(shown.text, "Orvalis 1.1.0 is available.\nYou have 1.0.0.");
+    EXPECT_EQ(shown.buttons, (QStringList{"Update & restart", "Later"}));
+  }
+  dialogs.answers[0](false);
+  dialogs.answers[1](false);
+  testing::waitUntil([] { return false; }, 200);
+  EXPECT_EQ(http.requests().size(), 2u) << "no download after Later";
+  EXPECT_TRUE(errorLines.isEmpty());
+  EXPECT_EQ(restarts, 0);
+}
+
+class UpdateInstallTest : public UpdateServiceTest {
+ protected:
+  static void SetUpTestSuite() {
+    keys = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(QDir(keys->path()).mkpath("ours") && QDir(keys->path()).mkpath("theirs"));
+    ours = std::make_unique<testing::MinisignTool>(keys->filePath("ours"));
+    theirs = std::make_unique<testing::MinisignTool>(keys->filePath("theirs"));
+  }
+  static void TearDownTestSuite() {
+    ours.reset();
+    theirs.reset();
+    keys.reset();
+  }
+
+  // Offers 1.1.0 with `signature` for the archive served as `archive`, accepts, and waits for the outcome.
+  void acceptUpdate(const QString& signature, const ScriptedHttp::Answer& archive) {
+    serveManifest(manifest("1.1.0", signature));
+    http.answer(kArchiveUrl, archive);
+    const auto service = makeService({kEndpoint}, ours->publicKeyText());
+    service->check(UpdateService::CheckKind::Startup);
+    ASSERT_TRUE(testing::waitUntil([&] { return dialogs.answers.size() == 1; }));
+    dialogs.answers[0](true);
+    ASSERT_TRUE(testing::waitUntil([&] { return restarts > 0 || !errorLines.isEmpty(); }));
+  }
+
+  static std::unique_ptr<QTemporaryDir> keys;
+  static std::unique_ptr<testing::MinisignTool> ours;
+  static std::unique_ptr<testing::MinisignTool> theirs;
+};
+
+std::unique_ptr<QTemporaryDir> UpdateInstallTest::keys;
+std::unique_ptr<testing::MinisignTool> UpdateInstallTest::ours;
+std::unique_ptr<testing::MinisignTool> UpdateInstallTest::theirs;
+
+TEST_F(UpdateInstallTest, DownloadsVerifiesInstallsAndAsksForTheRestart) {
+  const QByteArray archive = testing::makeTarGz(testing::appFolderEntries("new 1.1.0"));
+  acceptUpdate(ours->sign(archive, false), HttpResponse{200, archive});
+
+  EXPECT_TRUE(errorLines.isEmpty()) << errorLines.join('\n').toStdString();
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(testing::snapshot(root.filePath("apps")).value("Orvalis/orvalis"),
+            "file 755 " + QString::fromLatin1(QByteArray("new 1.1.0").toHex()));
+  const auto requests = http.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].first, kArchiveUrl);
+  EXPECT_EQ(requests[1].second, (HttpHeaders{{"Accept", "application/octet-stream"}}));
+}
+
+TEST_F(UpdateInstallTest, RefusesEveryBadDownloadWithOneLineAndKeepsTheInstallation) {
+  const QByteArray archive = testing::makeTarGz(testing::appFolderEntries("new 1.1.0"));
+  QByteArray tampered = archive;
+  tampered[tampered.size() / 2] = static_cast<char>(tampered[tampered.size() / 2] ^ 0x20);
+  auto hostileEntries = testing::appFolderEntries("new 1.1.0");
+  hostileEntries.push_back({"Orvalis/../../../outside", testing::ArchiveEntry::Type::File, "x"});
+  const QByteArray hostile = testing::makeTarGz(hostileEntries);
+
+  const struct {
+    const char* name;
+    QString signature;
+    ScriptedHttp::Answer archive;
+    QString error;
+  } cases[] = {
+      {"download refused", ours->sign(archive, false), HttpResponse{403, "Forbidden"},
+       "Download request failed with status: 403"},
+      {"download failed outright", ours->sign(archive, false), QStringLiteral("Connection reset by peer"),
+       "Connection reset by peer"},
+      {"tampered archive", ours->sign(archive, false), HttpResponse{200, tampered},
+       "The signature verification failed"},
+      {"tampered archive, legacy signature", ours->sign(archive, true), HttpResponse{200, tampered},
+       "The signature verification failed"},
+      {"signed with another key", theirs->sign(archive, false), HttpResponse{200, archive},
+       "The signature was created with a different key than the one provided"},
+      {"signature not base64", "archive.tar.gz.minisig", HttpResponse{200, archive},
+       "The signature `archive.tar.gz.minisig` could not be decoded as base64; give the contents of the "
+       "signature file as a string"},
+      {"hostile archive, properly signed", ours->sign(hostile, false), HttpResponse{200, hostile},
+       "I/O error: archive entry `Orvalis/../../../outside` leaves the folder"},
+  };
+  for (const auto& c : cases) {
+    dialogs.answers.clear();
+    errorLines.clear();
+    acceptUpdate(c.signature, c.archive);
+    EXPECT_EQ(errorLines, QStringList{"update install failed: " + c.error}) << c.name;
+    EXPECT_EQ(restarts, 0) << c.name;
+    EXPECT_EQ(testing::snapshot(root.filePath("apps")), installed) << c.name;
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"apps"})
+        << c.name;
+  }
+}
+
+TEST_F(UpdateServiceTest, TheManualCommandResolvesThePagesCallOnceTheDialogIsUp) {
+  const auto service = makeService({});
+  CommandDispatcher commands;
+  addUpdateCommand(commands, *service);
+
+  std::vector<std::size_t> dialogsWhenSettled;
+  bool ok = false;
+  QJsonValue value = QStringLiteral("unset");
+  commands.dispatch(QStringLiteral("check_update_manual"), QJsonValue(),
+                    CommandReply([&](bool settledOk, const QJsonValue& settledValue, const QString&) {
+                      ok = settledOk;
+                      value = settledValue;
+                      dialogsWhenSettled.push_back(dialogs.shown.size());
+                    }));
+  EXPECT_TRUE(dialogsWhenSettled.empty()) << "the check runs in the background";
+  ASSERT_TRUE(testing::waitUntil([&] { return !dialogsWhenSettled.empty(); }));
+  EXPECT_EQ(dialogsWhenSettled, std::vector<std::size_t>{1});
+  EXPECT_TRUE(ok) << "a failed check is the dialog's business, not a rejection";
+  EXPECT_TRUE(value.isUndefined() || value.isNull());
+  EXPECT_EQ(dialogs.shown[0].text, "Could not check for updates.\nUpdater does not have any endpoints set.");
+}
+
+}  // namespace
+}  // namespace orvalis

@@ -1,14 +1,18 @@
 // Builds the viewer page and collects every file the host embeds into one folder.
 //
-//   node tools/build-viewer.mjs --out <dist-dir> --data <data-bundle-dir> [--config <json>] [--main <entry.ts>]
+//   node tools/build-viewer.mjs --out <dist-dir> --data <data-bundle-dir> [--set <name>=<value> ...] [--main <entry.ts>]
 //
+// --set overrides one build setting (usgsHost, emscHost, emscEventPageHost, eonetHost, statsEndpoint,
+// donationUrl); the settings reach the page as one JSON value, so no value can break its syntax.
 // --main swaps the page's main script for another entry (the benchmarks' page, which boots the real one).
 //
 // 1. esbuild bundles the three page scripts (boot logger, main, end scripts);
-// 2. the template viewer/index.html gets its style, data blocks, vendor references and scripts inline;
+// 2. the template viewer/index.html gets its style, data blocks, vendor references and scripts inline,
+//    and a Content-Security-Policy that admits exactly those inline scripts and style by their hashes;
 // 3. vendor libraries, land outlines, data files, icons, licence and web-app manifest are copied beside it.
 import { build } from 'esbuild';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,7 +23,7 @@ const { values: args } = parseArgs({
   options: {
     out: { type: 'string', default: join(root, 'dist') },
     data: { type: 'string', default: resolve(root, '..', 'shared', 'data') },
-    config: { type: 'string', default: '{}' },
+    set: { type: 'string', multiple: true, default: [] },
     main: { type: 'string', default: join(root, 'viewer', 'main.ts') },
   },
 });
@@ -34,7 +38,17 @@ const DEFAULT_BUILD_CONFIG = {
   statsEndpoint: '',
   donationUrl: '',
 };
-const buildConfig = { ...DEFAULT_BUILD_CONFIG, ...JSON.parse(args.config) };
+function parseSettings(pairs) {
+  const settings = {};
+  for (const pair of pairs) {
+    const eq = pair.indexOf('=');
+    const name = eq < 0 ? pair : pair.slice(0, eq);
+    if (!(name in DEFAULT_BUILD_CONFIG)) throw new Error(`unknown build setting ${name}`);
+    settings[name] = pair.slice(eq + 1);
+  }
+  return settings;
+}
+const buildConfig = { ...DEFAULT_BUILD_CONFIG, ...parseSettings(args.set) };
 
 // The vendor libraries arrive as classic scripts that set globals; page modules import them by package
 // name for their types, and this plugin hands them the globals at run time.
@@ -67,8 +81,11 @@ async function bundle(entry) {
   return result.outputFiles[0].text;
 }
 
-// Inline text must not close its own <script> or <style> element early.
-const inlineSafe = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
+// Inline script and style text must not close its own element early.
+const inlineSafe = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
+// In JSON every '<' sits inside a string, where \u003c reads back as the same character; the block can then
+// neither close its element nor open a comment.
+const jsonBlockSafe = (text) => text.replace(/</g, '\\u003c');
 
 const dataBlocks = [
   { id: 'hasterokBoundaries', file: 'plates/hasterok_boundaries.geojson', type: 'application/json' },
@@ -82,12 +99,13 @@ function dataBlockMarkup() {
     .filter((blk) => existsSync(join(dataDir, blk.file)))
     .map((blk) => {
       const text = readFileSync(join(dataDir, blk.file), 'utf8').trim();
-      return `<script type="${blk.type}" id="${blk.id}">${inlineSafe(text)}</script>`;
+      const body = blk.type === 'application/json' ? jsonBlockSafe(text) : inlineSafe(text);
+      return `<script type="${blk.type}" id="${blk.id}">${body}</script>`;
     })
     .join('\n');
 }
 
-// The three vendor scripts, each finishing its boot-console step by its own load or error event.
+// The three vendor scripts; the boot logger finishes each one's console step on its load or error event.
 const vendorScripts = [
   { src: 'vendor/three.min.js', label: 'three.js r128' },
   { src: 'vendor/OrbitControls.js', label: 'orbit controls' },
@@ -95,10 +113,7 @@ const vendorScripts = [
 ];
 function vendorMarkup() {
   return vendorScripts
-    .map(
-      ({ src, label }) =>
-        `<script src="${src}" onload="window.__boot&&__boot.ok('${label}')" onerror="window.__boot&&__boot.fail('${label}')"></script>`,
-    )
+    .map(({ src, label }) => `<script src="${src}" data-boot-step="${label}"></script>`)
     .join('\n');
 }
 
@@ -113,6 +128,39 @@ function styleText() {
 
 const scriptEntries = { boot: 'runtime/bootLogger.ts', main: resolve(args.main), end: 'endScripts.ts' };
 
+const sha256 = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+// Hashes of every inline script the browser would run (data blocks are not run) and of every inline style.
+function inlineHashes(html) {
+  const scripts = [...html.matchAll(/<script(\s[^>]*)?>([\s\S]*?)<\/script>/g)]
+    .filter(([, attrs = '']) => !/\ssrc=/.test(attrs) && !/\stype="(application\/json|text\/plain)"/.test(attrs))
+    .map(([, , body]) => sha256(body));
+  const styles = [...html.matchAll(/<style>([\s\S]*?)<\/style>/g)].map(([, body]) => sha256(body));
+  return { scripts, styles };
+}
+
+const originOf = (url) => (url ? new URL(url).origin : null);
+
+function contentSecurityPolicy(html) {
+  const { scripts, styles } = inlineHashes(html);
+  const services = [buildConfig.usgsHost, buildConfig.emscHost, buildConfig.eonetHost, buildConfig.statsEndpoint]
+    .map(originOf)
+    .filter(Boolean);
+  return [
+    "default-src 'none'",
+    ["script-src 'self'", ...scripts].join(' '),
+    ["style-src 'self'", ...styles].join(' '),
+    "img-src 'self'",
+    // 'self' for the viewer's own embedded files, which it reads with XMLHttpRequest.
+    ["connect-src 'self'", ...new Set(services)].join(' '),
+    "manifest-src 'self'",
+    "object-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
+    "frame-src 'none'",
+  ].join('; ');
+}
+
 async function assemblePage() {
   let html = readFileSync(join(root, 'viewer', 'index.html'), 'utf8');
   const replace = (marker, text) => {
@@ -125,6 +173,8 @@ async function assemblePage() {
   for (const [name, entry] of Object.entries(scriptEntries)) {
     replace(`<!-- @SCRIPT:${name} -->`, `<script>\n${inlineSafe(await bundle(entry))}</script>`);
   }
+  const policy = contentSecurityPolicy(html).replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+  replace('<!-- @POLICY -->', `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
   writeFileSync(join(outDir, 'index.html'), html);
 }
 

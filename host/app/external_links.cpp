@@ -22,7 +22,7 @@ bool openExternally(UrlOpener& opener, const QUrl& url) {
     std::cerr << "refused to open address: " << loggable(url) << '\n';
     return false;
   }
-  if (!opener.open(url)) {
+  if (!opener.open(externalFormOf(url))) {
     std::cerr << "no application to open address: " << loggable(url) << '\n';
     return false;
   }

@@ -1,5 +1,7 @@
 #include "app/url_policy.hpp"
 
+#include <QUrlQuery>
+
 #include "app/app_scheme.hpp"
 
 namespace orvalis {
@@ -10,6 +12,19 @@ bool isExternallyOpenable(const QUrl& url) {
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
   if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel")) return !url.path().isEmpty();
   return false;
+}
+
+QUrl externalFormOf(const QUrl& url) {
+  if (url.scheme() != QLatin1String("mailto") || !url.hasQuery()) return url;
+  QUrlQuery kept;
+  for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+    if (name.compare(QLatin1String("subject"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0)
+      kept.addQueryItem(name, value);
+  }
+  QUrl handed = url;
+  handed.setQuery(kept.isEmpty() ? QString() : kept.query(QUrl::FullyEncoded), QUrl::StrictMode);
+  return handed;
 }
 
 NavigationDecision decideNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {

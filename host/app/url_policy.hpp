@@ -9,14 +9,20 @@ namespace orvalis {
 // (file:, javascript:, data:, custom schemes that start local programs, ...) is refused.
 bool isExternallyOpenable(const QUrl& url);
 
+// The form of an openable address that is handed to the system: a mail address keeps only its subject and
+// body, so a page cannot make the mail program add recipients (cc, bcc) or attach local files.
+QUrl externalFormOf(const QUrl& url);
+
 enum class NavigationDecision {
   Allow,           // stays in the view: the app's own pages
   OpenExternally,  // cancelled here, handed to the system browser
   Block,           // cancelled, nothing else happens
 };
 
-// The view only ever shows orvalis://app/. A link the user clicked that leads elsewhere opens in the
-// system browser; every other navigation away (scripts, redirects, forms, typed) is cancelled.
+// The view only ever shows orvalis://app/. A navigation away that the engine reports as a clicked link opens
+// in the system browser; Qt 6.4 reports a script's navigation that follows a user's click that way too, so
+// those open there as well. Every other navigation away (redirects, forms, typed, script navigations without
+// a click) is cancelled.
 NavigationDecision decideNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
 // New windows (target="_blank", window.open) never open inside the app; a user-initiated one with an

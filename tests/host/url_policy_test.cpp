@@ -46,6 +46,20 @@ TEST(OpenUrlAllowList, OnlyWebMailAndTelephoneAddresses) {
     EXPECT_EQ(isExternallyOpenable(QUrl(QString::fromLatin1(url), QUrl::StrictMode)), allowed) << url;
 }
 
+TEST(OpenUrlAllowList, MailAddressesKeepOnlySubjectAndBody) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"mailto:someone@example.org?subject=Hi%20there&body=Line%0A2",
+       "mailto:someone@example.org?subject=Hi%20there&body=Line%0A2"},
+      {"mailto:someone@example.org?cc=other@example.org&Subject=Hi&bcc=x@example.org&attach=/etc/passwd",
+       "mailto:someone@example.org?Subject=Hi"},
+      {"mailto:someone@example.org?attachment=file:///home/user/.ssh/id_rsa", "mailto:someone@example.org"},
+      {"mailto:someone@example.org", "mailto:someone@example.org"},
+      {"https://example.org/search?cc=1&q=quake", "https://example.org/search?cc=1&q=quake"},
+  };
+  for (const auto& [url, handed] : cases)
+    EXPECT_EQ(externalFormOf(QUrl(QString::fromLatin1(url))).toEncoded().toStdString(), handed) << url;
+}
+
 struct NavigationCase {
   const char* url;
   Type type;

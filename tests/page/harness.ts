@@ -53,6 +53,8 @@ export interface Session {
   server: PageServer;
   /** Console messages of the page, in order, as "level: text". */
   consoleLines: string[];
+  /** What the page's Content-Security-Policy refused, as "directive blocked-address". */
+  policyViolations: string[];
   close(): Promise<void>;
 }
 
@@ -62,6 +64,8 @@ export interface SessionOptions {
   reducedMotion?: boolean;
   locale?: string;
   block?: string[];
+  /** The session's close fails when the page policy refused anything, unless this is set. */
+  allowPolicyViolations?: boolean;
   /** Installs routes before the page loads; by default every outside request fails as if offline. */
   routes?: (context: BrowserContext) => Promise<void>;
 }
@@ -96,6 +100,12 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
     locale: options.locale ?? 'en-US',
   });
   await (options.routes ?? goOffline)(context);
+  const policyViolations: string[] = [];
+  await context.exposeBinding('__reportPolicyViolation', (_source, text: string) => policyViolations.push(text));
+  await context.addInitScript(() => {
+    const report = (window as unknown as { __reportPolicyViolation(text: string): void }).__reportPolicyViolation;
+    document.addEventListener('securitypolicyviolation', (e) => report(`${e.effectiveDirective} ${e.blockedURI}`));
+  });
   const page = await context.newPage();
   const consoleLines: string[] = [];
   page.on('console', (msg) => consoleLines.push(`${msg.type()}: ${msg.text()}`));
@@ -106,10 +116,13 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
     page,
     server,
     consoleLines,
+    policyViolations,
     async close() {
       await browser.close();
       await server.close();
       rmSync(home, { recursive: true, force: true });
+      if (!options.allowPolicyViolations && policyViolations.length)
+        throw new Error(`the page policy refused: ${policyViolations.join('; ')}`);
     },
   };
 }

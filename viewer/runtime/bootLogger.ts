@@ -102,6 +102,22 @@ export function createBootLogger(terminal: HTMLElement, lines: HTMLElement): Boo
   };
 }
 
+// The vendor scripts name their boot step in data-boot-step. Their load and error events do not bubble, so
+// one capturing listener finishes each step; the page policy allows no inline event handlers.
+function watchVendorScripts(boot: BootLogger): void {
+  const onScriptEvent = (event: Event): void => {
+    const script = event.target;
+    if (!(script instanceof HTMLScriptElement) || script.dataset.bootStep === undefined) return;
+    if (event.type === 'load') boot.ok(script.dataset.bootStep);
+    else boot.fail(script.dataset.bootStep);
+  };
+  document.addEventListener('load', onScriptEvent, true);
+  document.addEventListener('error', onScriptEvent, true);
+}
+
 const terminal = document.getElementById('bootTerminal');
 const lines = document.getElementById('bootLines');
-if (terminal && lines) window.__boot = createBootLogger(terminal, lines);
+if (terminal && lines) {
+  window.__boot = createBootLogger(terminal, lines);
+  watchVendorScripts(window.__boot);
+}

@@ -36,6 +36,31 @@ describe('boot console', () => {
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
   });
 
+  it('offline, starts fading 900 ms after the last data step has failed', async () => {
+    session = await openSession();
+    const { page } = session;
+    await stopClock(session);
+    await page.goto(`${session.server.origin}/index.html`);
+    // Move the stopped clock on a frame at a time until every data step has ended.
+    const dataSettled = () =>
+      page.evaluate(() => {
+        const lines = Array.from(document.querySelectorAll('#bootLines .boot-line'));
+        const dataAt = lines.findIndex((l) => l.textContent === '— data —');
+        const dataSteps = lines.slice(dataAt + 1).filter((l) => l.classList.contains('boot-step'));
+        return dataAt >= 0 && dataSteps.length > 0 && document.querySelectorAll('.boot-inflight').length === 0
+          ? dataSteps.map((l) => l.textContent ?? '')
+          : null;
+      });
+    let steps: string[] | null = null;
+    for (let frame = 0; frame < 1000 && !(steps = await dataSettled()); frame++) await page.clock.runFor(16);
+    expect(steps?.some((l) => l.endsWith('··· fail'))).toBe(true);
+    expect(await terminalState(session)).toBe('shown');
+    await page.clock.runFor(860);
+    expect(await terminalState(session)).toBe('shown');
+    await page.clock.runFor(60);
+    expect(await terminalState(session)).toBe('fading');
+  });
+
   it('leaves at once on a click, and later steps log nothing', async () => {
     session = await openSession({ reducedMotion: true });
     const { page } = session;

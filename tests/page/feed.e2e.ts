@@ -145,6 +145,16 @@ describe('live feed', () => {
     await finishOtherLoads(page);
   }, SLOW);
 
+  it('reads answers without a feature list as an empty period, not as a failure', async () => {
+    const { page, consoleLines } = await open(json('{"type":"FeatureCollection","metadata":{"count":0}}'), json('{}'));
+    await settled(page);
+    expect(await statusText(page)).toBe('USGS · 0 records');
+    const lines = await bootLog(page);
+    expect(stepLine(lines, 'usgs feed · all_week')).toMatch(/  ··· ok · 0 events$/);
+    expect(consoleLines.filter((l) => /^(error|pageerror): /.test(l))).toEqual([]);
+    await finishOtherLoads(page);
+  }, SLOW);
+
   it('keeps hostile place texts as text', async () => {
     const hostile = '<img src="x" onerror="window.__pwned=1">Bay';
     const body = JSON.parse(USGS_BODY) as { features: { properties: { place: string } }[] };

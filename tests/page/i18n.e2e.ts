@@ -43,7 +43,9 @@ describe('language', () => {
 
   it('retranslates texts, tooltips, placeholders, rich text and the trail unit in place', async () => {
     await chooseLanguage('ru');
-    expect(await text('#status')).toBe('Выберите неделю или месяц');
+    // The status line keeps its message (the failed feed), now in Russian; so does the version line.
+    expect(await text('#status')).toBe('⚠️ Не удалось получить данные');
+    expect(await text('#appVersionHint')).toBe('Установленная версия: 1.0.0');
     expect(await page.locator('#toolZoomIn').getAttribute('title')).toBe('Приблизить');
     expect(await page.locator('#toolZoomIn').getAttribute('aria-label')).toBe('Приблизить');
     expect(await page.locator('#searchInput').getAttribute('placeholder')).toBe('Найдите страну или город');

@@ -138,6 +138,21 @@ describe('wide window', () => {
       await page.mouse.click(640, 300);
       expect(await state()).toMatchObject({ open: false, scrim: false });
       expect(await changes()).toEqual(['all_month', 'significant_month']);
+
+      // The list-type menu floats outside its column: opened by mouse or by keyboard it sits under its button.
+      const listMenuPlace = () =>
+        page.evaluate(() => {
+          const btn = document.getElementById('recentListSelectBtn')!.getBoundingClientRect();
+          const menu = document.getElementById('recentListSelectMenu')!;
+          const m = menu.getBoundingClientRect();
+          return { open: !menu.hidden, dx: Math.round(m.left - btn.left), dy: Math.round(m.top - btn.bottom), narrower: m.width < innerWidth / 2 };
+        });
+      await page.focus('#recentListSelectBtn');
+      await page.keyboard.press('ArrowDown');
+      await expect.poll(listMenuPlace).toEqual({ open: true, dx: 0, dy: 6, narrower: true });
+      await page.keyboard.press('Escape');
+      await tap(session!, '#recentListSelectBtn');
+      await expect.poll(listMenuPlace).toEqual({ open: true, dx: 0, dy: 6, narrower: true });
     },
     CASE_MS,
   );
@@ -161,6 +176,11 @@ describe('narrow window', () => {
       // The legend shows at start and gives way to its button by itself.
       await s.page.waitForSelector('#legendToggle', { state: 'visible', timeout: 15_000 });
       expect(await visible(s, '#legend')).toBe(false);
+      // Open, the legend takes the button's place; when it closes by itself, the button returns.
+      await tap(s, '#legendToggle');
+      await expect.poll(() => visible(s, '#legend')).toBe(true);
+      expect(await visible(s, '#legendToggle')).toBe(false);
+      await expect.poll(() => visible(s, '#legendToggle'), { timeout: 15_000 }).toBe(true);
 
       await tap(s, '#settingsToggle');
       expect(await visible(s, '#settingsPanel')).toBe(true);

@@ -2,7 +2,7 @@
 // day range following the time range, and the visible effect of every control on the globe.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { fixture, goOffline, openSession, type Session } from './harness';
+import { fixture, goOffline, openSession, type Session, scratchPage } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -66,7 +66,7 @@ async function globePixels(): Promise<Buffer> {
     return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
   });
   const png = await page.screenshot({ clip: box });
-  const rgba = await page.evaluate(async (b64) => {
+  const rgba = await (await scratchPage(page)).evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();

@@ -23,10 +23,13 @@ export function emscEventPageUrl(sourceId: string): string {
   return serviceUrl(BUILD_CONFIG.emscEventPageHost, '/Earthquake_information/earthquake.php', [['id', sourceId]]);
 }
 
-/** Catalogue times are UTC; a stamp written without a zone must not be read as local time. */
+/**
+ * Catalogue times are UTC; a stamp written without a zone must not be read as local time, whether its date
+ * and time are joined by "T" or by a space.
+ */
 function parseUtcTime(value: unknown): number {
   if (typeof value !== 'string') return NaN;
-  const text = value.trim();
+  const text = value.trim().replace(/^(\d{4}-\d{2}-\d{2}) +(?=\d)/, '$1T');
   const hasZone = /(?:Z|[+-]\d{2}:?\d{2})$/i.test(text);
   return Date.parse(hasZone || !text.includes('T') ? text : text + 'Z');
 }

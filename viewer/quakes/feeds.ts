@@ -3,7 +3,6 @@
 // whichever settles last decides what is shown.
 import { bootFail, bootOk, bootStep } from '../runtime/boot';
 import { featuresOf, getServiceJson } from '../runtime/publicServices';
-import { t } from '../runtime/translate';
 import { getMaxMagnitude, getMinMagnitude } from '../runtime/settings';
 import { setStatus } from '../runtime/statusLine';
 import { setAllFeatures } from './allFeatures';
@@ -51,7 +50,7 @@ function clearGlobeAfterFailure(): void {
 export async function loadFeed(key: string): Promise<void> {
   const feedStep = 'usgs feed · ' + key;
   const emscStep = 'emsc euro-med';
-  setStatus(t('status_loading'));
+  setStatus('status_loading');
   beginLoad();
   bootStep(feedStep);
   bootStep(emscStep);
@@ -61,12 +60,12 @@ export async function loadFeed(key: string): Promise<void> {
     setAllFeatures(merged);
     const drawn = buildQuakes(merged).length;
     logFeatureCoverage('loadFeed:' + key, merged);
-    setStatus(t('status_records', { n: drawn }));
+    setStatus('status_records', { n: drawn });
     bootOk(feedStep, drawn + ' events');
     bootOk(emscStep, emsc.length + ' events');
   } catch (err) {
     console.error(`Live feed ${key} could not be loaded:`, err);
-    setStatus(t('status_error_fetch'));
+    setStatus('status_error_fetch');
     bootFail(feedStep);
     bootFail(emscStep);
     // A failed fetch leaves an empty globe, never the previous or any substitute picture.

@@ -21,11 +21,11 @@ vi.mock('../runtime/translate', () => ({ t: (key: string) => key, getCurrentLang
 const { addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, registerPinnedQuakeDismissal, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
 const { registerDrawnSetReadout } = await import('./drawnSetReadout');
 const { morphTargets, registerMorph, setFlatMode, updateFlatMorph } = await import('../runtime/morph');
-const { pulseRingCount } = await import('./pulses');
+const { pulseRingCount, updatePulseRings } = await import('./pulses');
 const { recentBeamCount } = await import('./beams');
 const { labelledQuakeCount } = await import('./placeLabels');
-const { storeMagnitudeWindow } = await import('../runtime/settings');
-const { quakeGroup } = sceneObjects as { quakeGroup: THREE.Group };
+const { storeLayerOpacity, storeMagnitudeWindow } = await import('../runtime/settings');
+const { quakeGroup, pulseGroup } = sceneObjects as { quakeGroup: THREE.Group; pulseGroup: THREE.Group };
 // The callout and the statistics sit above the quake layer and register themselves at wiring time.
 const dismissPinnedQuake = vi.fn();
 registerPinnedQuakeDismissal(dismissPinnedQuake);
@@ -45,6 +45,7 @@ const linesOf = () => quakeGroup.children.filter((c) => c instanceof THREE.LineS
 
 afterEach(() => {
   clearQuakes();
+  storeLayerOpacity('pulses', 1);
   storeMagnitudeWindow(0, 10);
   setQuakeAftershockMode(false);
   if (morphTargets.length) morphTargets.length = 0;
@@ -147,5 +148,58 @@ describe('facing pass', () => {
     const flashed = base.map((c) => c + (1 - c) * 0.55);
     colourOf(0).forEach((c, k) => expect(c).toBeCloseTo(flashed[k], 4));
     colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(flashed[k] * 0.1, 4));
+  });
+});
+
+describe('recent-activity pulse', () => {
+  const PERIOD = 5227;
+  const time = 1_700_000_000_000;
+  const fresh = (id: string, depth: number) => ({ ...quake(id, 6, -90, depth), properties: { mag: 6, time, place: id } });
+  const offset = (time % PERIOD) / PERIOD;
+  /** Runs the per-frame passes at each share of the pulse cycle and reports what was drawn. */
+  function overCycle(look: () => void): void {
+    vi.spyOn(Date, 'now').mockReturnValue(time + HOUR);
+    for (let share = 0; share < 1; share += 0.01) {
+      vi.spyOn(performance, 'now').mockReturnValue((((share - offset) % 1) + 1) * PERIOD);
+      updateQuakeFacing();
+      updatePulseRings();
+      look();
+    }
+  }
+  const meshes = (group: THREE.Group, geometry: typeof THREE.BufferGeometry) =>
+    group.children.filter((c): c is THREE.Mesh => c instanceof THREE.Mesh && c.geometry instanceof geometry);
+  const shown = (m: THREE.Mesh) => m.visible && (m.material as THREE.ShaderMaterial).uniforms?.opacity?.value !== 0;
+
+  it('gives a surface quake a ring but neither a shell, nor a beam, nor a hairline; a deep one all three', () => {
+    vi.spyOn(Date, 'now').mockReturnValue(time + HOUR);
+    addQuakeLayer([fresh('surface', 0), fresh('deep', 300)], 0.9, 0.35);
+    expect(pulseRingCount()).toBe(2);
+    const seen = { surfaceRing: false, surfaceShell: false, deepShell: false, beams: new Set<number>() };
+    const [surfaceShell, deepShell] = meshes(pulseGroup, THREE.SphereGeometry);
+    const [surfaceRing] = pulseGroup.children.filter((c) => c instanceof THREE.Mesh && !(c.geometry instanceof THREE.SphereGeometry)) as THREE.Mesh[];
+    const beams = meshes(quakeGroup, THREE.CylinderGeometry);
+    expect(beams).toHaveLength(2);
+    overCycle(() => {
+      seen.surfaceRing ||= shown(surfaceRing);
+      seen.surfaceShell ||= shown(surfaceShell);
+      seen.deepShell ||= shown(deepShell);
+      beams.forEach((b, i) => b.visible && b.scale.y > 1e-4 && seen.beams.add(i));
+    });
+    expect(seen).toEqual({ surfaceRing: true, surfaceShell: false, deepShell: true, beams: new Set([1]) });
+    expect(linesOf().every((l) => ((l as THREE.LineSegments).geometry.drawRange.count ?? 0) === 0 || !l.visible)).toBe(true);
+  });
+
+  it('hides rings and shells at Pulses opacity 0 while the marker flash goes on', () => {
+    vi.spyOn(Date, 'now').mockReturnValue(time + HOUR);
+    addQuakeLayer([fresh('deep', 300)], 0.9, 0.35);
+    storeLayerOpacity('pulses', 0);
+    const base = instance('instColor', 0, 3);
+    let pulseDrawn = false;
+    let flashed = false;
+    overCycle(() => {
+      pulseDrawn ||= pulseGroup.children.some((c) => c instanceof THREE.Mesh && shown(c));
+      flashed ||= instance('instColor', 0, 3).some((c, k) => c > base[k] + 0.05);
+    });
+    expect({ pulseDrawn, flashed }).toEqual({ pulseDrawn: false, flashed: true });
   });
 });

@@ -4,7 +4,6 @@ import * as THREE from 'three';
 import * as topojson from 'topojson-client';
 import { beginLoad, endLoad } from './loadingIndicator';
 import { setStatus } from './statusLine';
-import { t } from './translate';
 import { bootFail, bootOk } from './boot';
 import { loadEmbeddedJson } from './embeddedFiles';
 import { coastLevelToShow, eachRing, wantedCoastLevel, type CoastLevelState, type PolylineSpec } from './geoLines';
@@ -69,7 +68,7 @@ export async function loadCoastlines(targetGroup: THREE.Group, url: string, quie
     for (const offset of COASTLINE_THICKEN_OFFSETS) targetGroup.add(new THREE.LineSegments(line.geometry, makeCoastlineMaterial(offset)));
     const entries = [line.userData.morphEntry];
     if (!quiet) {
-      setStatus(t('status_coastlines', { count: rings.length }));
+      setStatus('status_coastlines', { count: rings.length });
       bootOk('coastlines', rings.length + ' rings');
     }
     return entries;

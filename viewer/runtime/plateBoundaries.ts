@@ -2,7 +2,6 @@
 // is drawn the same way, whatever its type.
 import type * as THREE from 'three';
 import { setStatus } from './statusLine';
-import { t } from './translate';
 import { bootOk } from './boot';
 import { eachLine, type PolylineSpec } from './geoLines';
 import { makeMorphingGeoLines, makePlateBoundaryMaterial, PLATE_BOUNDARY_HEIGHT } from './mapLines';
@@ -53,7 +52,7 @@ export function loadPlateBoundaries(targetGroup: THREE.Group | null): number {
   }
   targetGroup.add(makeMorphingGeoLines(lines, PLATE_BOUNDARY_HEIGHT, makePlateBoundaryMaterial()));
   const count = lines.length;
-  setStatus(t('status_plateboundaries', { count }));
+  setStatus('status_plateboundaries', { count });
   bootOk('plate boundaries', count + ' segments');
   return count;
 }

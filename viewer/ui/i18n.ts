@@ -1,9 +1,11 @@
 // The page side of localisation: choosing the language at start, retranslating everything on screen
 // in place, the language buttons, and the remembered choice.
 import { refreshAllListsLanguage } from './lists';
+import { APP_VERSION } from '../runtime/openCounter';
 import { syncPanelSelect } from './listbox';
 import { parseRichText, type RichNode } from './richText';
 import { getDayTrailLength } from '../runtime/settings';
+import { retranslateStatus } from '../runtime/statusLine';
 import { pickInitialLang, setCurrentLang, t, type Lang } from '../runtime/translate';
 
 export {
@@ -116,12 +118,20 @@ function writeTrailLengthValue(): void {
 }
 
 /** Makes `lang` current (English for a code the table lacks) and retranslates the page in place. */
+/** The version line under the update button; the end scripts write it first, in the language of that moment. */
+function writeVersionHint(): void {
+  const hint = document.getElementById('appVersionHint');
+  if (hint) hint.textContent = t('update_current', { version: APP_VERSION });
+}
+
 export function applyLanguage(lang: string): void {
   const code = setCurrentLang(lang);
   document.documentElement.lang = code;
   storeLang(code);
   document.title = t('title');
   translateMarkedElements();
+  retranslateStatus();
+  writeVersionHint();
   TRANSLATED_SELECTS.forEach(syncPanelSelect);
   refreshAllListsLanguage();
   writeTrailLengthValue();

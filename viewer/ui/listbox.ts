@@ -92,6 +92,22 @@ function fitMenuToWindow(entry: PanelSelect): void {
   }
 }
 
+/**
+ * A menu that lives outside its widget (where a column's clipping and blur would clip a fixed-position child)
+ * is placed under its button whenever it opens, by mouse or keyboard, and again once layout has settled.
+ */
+function placeFloatingMenu(entry: PanelSelect): void {
+  if (entry.wrap.contains(entry.menu)) return;
+  const place = () => {
+    const r = entry.btn.getBoundingClientRect();
+    entry.menu.style.left = `${r.left}px`;
+    entry.menu.style.top = `${r.bottom + 6}px`;
+    entry.menu.style.minWidth = `${r.width}px`;
+  };
+  place();
+  requestAnimationFrame(place);
+}
+
 /** One scrim for every widget: shown while any menu is open, and the bottom bar lifted above the page. */
 export function updateSelectBackdrop(): void {
   let anyOpen = false;
@@ -110,6 +126,7 @@ export function setPanelSelectOpen(selectId: string, open: boolean): void {
   entry.wrap.classList.toggle('open', open);
   entry.btn.setAttribute('aria-expanded', String(open));
   if (open) {
+    placeFloatingMenu(entry);
     fitMenuToWindow(entry);
     setPanelSelectActive(selectId, Math.max(0, entry.select.selectedIndex));
   } else {

@@ -89,31 +89,12 @@ function onListModeChange(value: string): void {
   if (value === 'quakes' && _recentListFeatures.length > 0) renderRecentList(_recentListFeatures);
 }
 
-/**
- * The menu lives outside the left column, whose clipping and blur would clip a fixed-position child, so it is
- * placed under its button on every click, and again once layout has settled.
- */
-function placeListMenu(): void {
-  const btn = document.getElementById('recentListSelectBtn');
-  const menu = document.getElementById('recentListSelectMenu');
-  if (!btn || !menu) return;
-  const place = () => {
-    const r = btn.getBoundingClientRect();
-    menu.style.left = `${r.left}px`;
-    menu.style.top = `${r.bottom + 6}px`;
-    menu.style.minWidth = `${r.width}px`;
-  };
-  place();
-  requestAnimationFrame(place);
-}
-
-/** Installs the list-mode handler and the menu placement; called before the drop-down widget is made. */
+/** Installs the list-mode handler; called before the drop-down widget is made. */
 export function wireRecentListSelect(): void {
   const select = document.getElementById('recentListSelect');
   if (select instanceof HTMLSelectElement) {
     select.addEventListener('change', () => onListModeChange(select.value));
   }
-  document.getElementById('recentListSelectBtn')?.addEventListener('click', placeListMenu);
 }
 
 /** After a language change: the lists are rebuilt from what they last showed, without fetching anything. */

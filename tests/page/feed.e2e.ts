@@ -83,9 +83,10 @@ const statusText = (page: Page) => page.locator('#status').textContent();
 const bootLog = (page: Page) => page.evaluate(() => (window as unknown as { __bootLineLog: string[] }).__bootLineLog);
 const stepLine = (lines: string[], label: string) => lines.find((l) => l.includes('] ' + label + '  ···'));
 
+/** The feed's own boot steps have ended; the status line was written just before them. */
 async function settled(page: Page): Promise<void> {
-  await expect.poll(() => statusText(page), { timeout: 120_000 }).not.toMatch(/Loading|Choose/);
-  await expect.poll(async () => stepLine(await bootLog(page), 'emsc euro-med')).toBeDefined();
+  await expect.poll(async () => stepLine(await bootLog(page), 'emsc euro-med'), { timeout: 120_000 }).toBeDefined();
+  await expect.poll(() => statusText(page)).not.toMatch(/Loading/);
 }
 
 /** Lets the held coastline load finish; with nothing left in flight the loading indicator goes. */

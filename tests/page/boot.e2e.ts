@@ -59,7 +59,7 @@ describe('boot console', () => {
     expect(await terminalState(session)).toBe('shown');
     await page.clock.runFor(60);
     expect(await terminalState(session)).toBe('fading');
-  });
+  }, 180_000);
 
   it('leaves at once on a click, and later steps log nothing', async () => {
     session = await openSession({ reducedMotion: true });

@@ -147,6 +147,8 @@ describe('wide window', () => {
           const m = menu.getBoundingClientRect();
           return { open: !menu.hidden, dx: Math.round(m.left - btn.left), dy: Math.round(m.top - btn.bottom), narrower: m.width < innerWidth / 2 };
         });
+      // Offline the list panel waits for quakes to list; show it as a loaded feed would.
+      await page.evaluate(() => (document.getElementById('recentPanel')!.hidden = false));
       await page.focus('#recentListSelectBtn');
       await page.keyboard.press('ArrowDown');
       await expect.poll(listMenuPlace).toEqual({ open: true, dx: 0, dy: 6, narrower: true });

@@ -40,7 +40,7 @@ describe('boot console', () => {
     session = await openSession();
     const { page } = session;
     await stopClock(session);
-    await page.goto(`${session.server.origin}/index.html`);
+    await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
     // Move the stopped clock on a frame at a time until every data step has ended.
     const dataSettled = () =>
       page.evaluate(() => {

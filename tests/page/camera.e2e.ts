@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
 import { join } from 'node:path';
-import { goOffline, openSession, type Session, scratchPage } from './harness';
+import { goOffline, openSession, type Session } from './harness';
 
 const USGS_FEED = 'https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/all_week.geojson';
 const WIDTH = 1440;
@@ -79,11 +79,11 @@ const silhouetteRadius = (dist: number) => (Math.tan(Math.asin(5 / dist)) / TAN_
 async function litHalfWidth(page: Page, c: Canvas): Promise<number> {
   const y = Math.round(c.cy);
   const png = await page.screenshot({ clip: { x: 0, y: y - 1, width: WIDTH, height: 3 } });
-  return (await scratchPage(page)).evaluate(
+  return page.evaluate(
     async ({ b64, cx }) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + b64;
-      await img.decode();
+      // Decoded from bytes: the page policy loads no image from a data: address.
+      const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+      const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
       const cv = document.createElement('canvas');
       cv.width = img.width;
       cv.height = img.height;
@@ -107,10 +107,10 @@ async function litHalfWidth(page: Page, c: Canvas): Promise<number> {
 /** Share of lit pixels in a square around a window point. */
 async function litShare(page: Page, x: number, y: number, half = 10): Promise<number> {
   const png = await page.screenshot({ clip: { x: x - half, y: y - half, width: half * 2, height: half * 2 } });
-  return (await scratchPage(page)).evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
+  return page.evaluate(async (b64) => {
+    // Decoded from bytes: the page policy loads no image from a data: address.
+    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const cv = document.createElement('canvas');
     cv.width = img.width;
     cv.height = img.height;

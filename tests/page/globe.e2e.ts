@@ -2,7 +2,7 @@
 // the photo skin, a plain globe when the photo is missing, and the unrolling into the flat map.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { openSession, type Session, scratchPage } from './harness';
+import { openSession, type Session } from './harness';
 
 let session: Session | undefined;
 afterEach(async () => {
@@ -76,10 +76,10 @@ async function regionStats(page: Page, cx: number, cy: number, half: number): Pr
     clip: { x: cx - half, y: cy - half, width: half * 2, height: half * 2 },
     timeout: SLOW,
   });
-  return (await scratchPage(page)).evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
+  return page.evaluate(async (b64) => {
+    // Decoded from bytes: the page policy loads no image from a data: address.
+    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = document.createElement('canvas');
     c.width = img.width;
     c.height = img.height;

@@ -127,22 +127,6 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
   };
 }
 
-const scratchPages = new WeakMap<BrowserContext, Promise<Page>>();
-
-/**
- * A blank page beside the app's, for decoding screenshots into pixels: the app's own page policy allows
- * no images but its own files.
- */
-export function scratchPage(page: Page): Promise<Page> {
-  const context = page.context();
-  let scratch = scratchPages.get(context);
-  if (!scratch) {
-    scratch = context.newPage();
-    scratchPages.set(context, scratch);
-  }
-  return scratch;
-}
-
 /** Reads a recorded service answer from the fixtures folder. */
 export function fixture(name: string): string {
   return readFileSync(join(FIXTURES_DIR, name), 'utf8');

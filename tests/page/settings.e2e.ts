@@ -2,7 +2,7 @@
 // day range following the time range, and the visible effect of every control on the globe.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { fixture, goOffline, openSession, type Session, scratchPage } from './harness';
+import { fixture, goOffline, openSession, type Session } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -66,10 +66,10 @@ async function globePixels(): Promise<Buffer> {
     return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
   });
   const png = await page.screenshot({ clip: box });
-  const rgba = await (await scratchPage(page)).evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
+  const rgba = await page.evaluate(async (b64) => {
+    // Decoded from bytes: the page policy loads no image from a data: address.
+    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = document.createElement('canvas');
     c.width = 128;
     c.height = 128;

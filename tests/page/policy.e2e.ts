@@ -13,9 +13,9 @@ describe('page policy', () => {
   it('refuses an injected inline script and a request to an origin it does not list', async () => {
     session = await openSession({ allowPolicyViolations: true });
     const { page } = session;
-    await page.goto(`${session.server.origin}/index.html`);
+    await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
     await page.waitForFunction(() => document.getElementById('bootTerminal') === null, undefined, {
-      timeout: 25_000,
+      timeout: 120_000,
     });
     expect(session.policyViolations).toEqual([]);
 

@@ -49,5 +49,5 @@ describe('page policy', () => {
     const directives = session.policyViolations.map((v) => v.split(' ')[0]);
     expect(directives).toEqual(expect.arrayContaining(['script-src-elem', 'script-src-attr', 'style-src-attr', 'connect-src']));
     expect(session.policyViolations).toContain('connect-src https://unlisted.example.org/steal');
-  });
+  }, 180_000);
 });

@@ -41,7 +41,8 @@ void QtMessageDialogs::message(Kind kind, const QString& title, const QString& t
 
 void QtMessageDialogs::ask(const QString& title, const QString& text, const QString& acceptLabel,
                            const QString& rejectLabel, std::function<void(bool accepted)> answered) {
-  QMessageBox* box = makeBox(QMessageBox::Question, title, text);
+  // An offer, not a warning: the same information kind as the other boxes.
+  QMessageBox* box = makeBox(QMessageBox::Information, title, text);
   QPushButton* accept = box->addButton(acceptLabel, QMessageBox::AcceptRole);
   box->addButton(rejectLabel, QMessageBox::RejectRole);
   box->setDefaultButton(accept);

@@ -130,8 +130,22 @@ class DevTools {
   }
 }
 
+/** Connects to the app's page on the web engine's remote debugging port. */
+export async function connectDevTools(port) {
+  const target = await waitFor('the page on the remote debugging port', async () => {
+    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    return list.find((t) => t.type === 'page' && t.url.startsWith('orvalis://app/'));
+  });
+  const socket = new WebSocket(target.webSocketDebuggerUrl);
+  await new Promise((done, fail) => {
+    socket.addEventListener('open', done, { once: true });
+    socket.addEventListener('error', () => fail(new Error('devtools connection failed')), { once: true });
+  });
+  return new DevTools(socket);
+}
+
 /**
- * Starts build/orvalis. Returns { process, stderr(), opened(), devtools(), stop() }; `opened()` lists the
+ * Starts build/orvalis. Returns { process, port, stderr(), opened(), devtools(), stop() }; `opened()` lists the
  * addresses the system opener received.
  */
 export async function startApp(executable, { home } = {}) {
@@ -169,18 +183,9 @@ export async function startApp(executable, { home } = {}) {
     exited,
     stderr: () => stderr,
     opened: () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : []),
+    port,
     async devtools() {
-      if (devtools) return devtools;
-      const target = await waitFor('the page on the remote debugging port', async () => {
-        const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-        return list.find((t) => t.type === 'page' && t.url.startsWith('orvalis://app/'));
-      });
-      const socket = new WebSocket(target.webSocketDebuggerUrl);
-      await new Promise((done, fail) => {
-        socket.addEventListener('open', done, { once: true });
-        socket.addEventListener('error', () => fail(new Error('devtools connection failed')), { once: true });
-      });
-      devtools = new DevTools(socket);
+      devtools ??= await connectDevTools(port);
       return devtools;
     },
     async stop() {

@@ -3,14 +3,22 @@
 //
 // This module is also where the layers meet: a lower layer that must reach a higher one takes a typed
 // function, and every such connection is made here, before anything starts.
-import { dismissPinnedQuake, updateCalloutLine } from './camera/callout';
+import {
+  enterAftershockPivot,
+  flyBackToAftershockView,
+  flyToAftershockZone,
+  forgetAftershockView,
+  leaveAftershockPivot,
+  saveAftershockView,
+} from './camera/aftershockCamera';
+import { dismissPinnedQuake, setAftershockStarter, updateCalloutLine } from './camera/callout';
 import { updateCameraFlight, updateGlobeFlight } from './camera/cameraFlight';
 import { updateNorthIndicator } from './camera/compass';
 import { checkHover } from './camera/hover';
 import { updateGrabRotateSpeed, updateOrbitControls, updateRotateInertia } from './camera/rotation';
 import { wireToolbox } from './camera/toolbox';
 import { registerDrawnSetReadout } from './quakes/drawnSetReadout';
-import { loadFeed } from './quakes/feeds';
+import { FEED_RANGE_DAYS, loadFeed } from './quakes/feeds';
 import { registerPinnedQuakeDismissal, updateQuakeFacing } from './quakes/markers';
 import { updateQuakeLabels } from './quakes/placeLabels';
 import { updatePulseRings } from './quakes/pulses';
@@ -22,9 +30,20 @@ import { connectZoomRails, updateFlatMorph } from './runtime/morph';
 import { renderScene } from './runtime/scene';
 import { initScene } from './runtime/sceneSetup';
 import { applyZoomRails } from './runtime/zoomRails';
+import {
+  connectAftershockCamera,
+  isAftershockMode,
+  rebuildAftershockLayer,
+  startAftershockReplay,
+  wireAftershockBar,
+} from './time/aftershock';
+import { registerYearSelectSync, syncTimelineToRelativeRange } from './time/timelineStrip';
+import { wireTimeline } from './time/wireTimeline';
 import { wireFeedSelect } from './ui/feedSelect';
 import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
 import { refreshStaticLayerOpacities } from './ui/layerOpacity';
+import { registerQuakeViewRebuild } from './ui/settingsPanel';
+import { initPanelSelect, syncPanelSelect } from './ui/listbox';
 import { updateStats } from './ui/stats';
 import { wireUI } from './ui/wireUI';
 
@@ -81,11 +100,30 @@ function wireUpwardCalls(): void {
   registerPinnedQuakeDismissal(dismissPinnedQuake);
   // Every set drawn from scratch is described by the statistics and the recent list.
   registerDrawnSetReadout(updateStats);
+  // The year list's panel-styled face follows the strip when arrows or another view change the year.
+  registerYearSelectSync(() => syncPanelSelect('yearSelect'));
+  // The aftershock replay flies the camera and borrows its tool; the callout's button starts it; a
+  // filter or depth-scale change redraws the sequence while it owns the globe.
+  connectAftershockCamera({
+    saveView: saveAftershockView,
+    forgetView: forgetAftershockView,
+    flyBack: flyBackToAftershockView,
+    flyToZone: flyToAftershockZone,
+    enterPivot: enterAftershockPivot,
+    leavePivot: leaveAftershockPivot,
+  });
+  setAftershockStarter((candidate) => void startAftershockReplay(candidate));
+  registerQuakeViewRebuild(() => {
+    if (!isAftershockMode()) return false;
+    rebuildAftershockLayer();
+    return true;
+  });
 }
 
 function startData(): void {
   // Data loads join here as their subsystems land: volcanoes, the default feed, the timeline range.
   void loadFeed('all_week');
+  syncTimelineToRelativeRange(FEED_RANGE_DAYS.all_week);
 }
 
 function boot(): void {
@@ -98,6 +136,9 @@ function boot(): void {
   wireFeedSelect();
   wireUI();
   wireToolbox();
+  wireTimeline();
+  wireAftershockBar();
+  initPanelSelect('yearSelect');
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));
   positionLayout();

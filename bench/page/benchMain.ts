@@ -2,6 +2,7 @@
 // reach of page.evaluate. Every timed frame ends with a one-pixel read, so the GPU work is in the time.
 import * as THREE from 'three';
 import '../../viewer/main';
+import '../range/rangeHooks';
 import { buildQuakes, clearQuakes, computeQuakeVisualScale, setQuakeDepthLinesVisible, updateQuakeFacing } from '../../viewer/quakes/markers';
 import type { QuakeFeature } from '../../viewer/quakes/quakeFeature';
 import { depthColor } from '../../viewer/quakes/depthColor';

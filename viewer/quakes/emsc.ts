@@ -68,13 +68,20 @@ export function emscFeatureToUsgsShape(f: unknown): QuakeFeature | null {
   };
 }
 
+/** The usable events of an EMSC answer, in the shared quake shape. */
+export function emscFeaturesOf(body: unknown): QuakeFeature[] {
+  const out: QuakeFeature[] = [];
+  for (const raw of featuresOf(body)) {
+    const f = emscFeatureToUsgsShape(raw);
+    if (f !== null) out.push(f);
+  }
+  return out;
+}
+
 /** EMSC events of [startISO, endISO); never rejects: any failure is an empty supplement. */
 export async function fetchEmscRange(startISO: string, endISO: string): Promise<QuakeFeature[]> {
   try {
-    const body = await getServiceJson(emscQueryUrl(startISO, endISO), { timeoutMs: EMSC_FETCH_TIMEOUT_MS });
-    return featuresOf(body)
-      .map(emscFeatureToUsgsShape)
-      .filter((f): f is QuakeFeature => f !== null);
+    return emscFeaturesOf(await getServiceJson(emscQueryUrl(startISO, endISO), { timeoutMs: EMSC_FETCH_TIMEOUT_MS }));
   } catch (err) {
     console.warn('EMSC supplemental feed unavailable; continuing with USGS only.', err);
     return [];

@@ -11,6 +11,8 @@ import { feedUrl } from './feedCatalog';
 import { beginLoad, endLoad } from '../runtime/loadingIndicator';
 import { buildQuakes, quakeRecords } from './markers';
 import { dedupeMergedQuakes } from './merge';
+import { claimQuakeView, ownsQuakeView } from './quakeView';
+import { isAftershockMode, rebuildAftershockLayer } from '../time/aftershock';
 import { formatFeatureCoverage, toQuakeFeatures, type QuakeFeature } from './quakeFeature';
 
 export { getAllFeatures, setAllFeatures } from './allFeatures';
@@ -50,6 +52,7 @@ function clearGlobeAfterFailure(): void {
 export async function loadFeed(key: string): Promise<void> {
   const feedStep = 'usgs feed · ' + key;
   const emscStep = 'emsc euro-med';
+  const claim = claimQuakeView();
   setStatus('status_loading');
   beginLoad();
   bootStep(feedStep);
@@ -57,17 +60,26 @@ export async function loadFeed(key: string): Promise<void> {
   try {
     const [usgs, emsc] = await Promise.all([fetchFeedFeatures(key), fetchEmscWindow(key)]);
     const merged = dedupeMergedQuakes(usgs, emsc);
+    if (!ownsQuakeView(claim)) {
+      // A later pick owns the globe; this answer only closes its boot steps.
+      bootOk(feedStep, '0 events');
+      bootOk(emscStep, emsc.length + ' events');
+      return;
+    }
     setAllFeatures(merged);
     const drawn = buildQuakes(merged).length;
     logFeatureCoverage('loadFeed:' + key, merged);
     setStatus('status_records', { n: drawn });
     bootOk(feedStep, drawn + ' events');
     bootOk(emscStep, emsc.length + ' events');
+    // A replay on screen stays there; the new live data waits underneath for "Back to live".
+    if (isAftershockMode()) rebuildAftershockLayer();
   } catch (err) {
     console.error(`Live feed ${key} could not be loaded:`, err);
-    setStatus('status_error_fetch');
     bootFail(feedStep);
     bootFail(emscStep);
+    if (!ownsQuakeView(claim)) return;
+    setStatus('status_error_fetch');
     // A failed fetch leaves an empty globe, never the previous or any substitute picture.
     setAllFeatures([]);
     clearGlobeAfterFailure();

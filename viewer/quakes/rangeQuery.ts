@@ -50,22 +50,27 @@ export function usgsRangeQueryUrl(startISO: string, endISO: string, minMag = 0):
   ]);
 }
 
-async function fetchUsgsRange(startISO: string, endISO: string, minMag: number): Promise<QuakeFeature[]> {
-  const body = await getServiceJson(usgsRangeQueryUrl(startISO, endISO, minMag), {
-    timeoutMs: RANGE_FETCH_TIMEOUT_MS,
-  });
-  return toQuakeFeatures(featuresOf(body));
+/** One window's answers merged: USGS stays the primary catalogue, EMSC adds only the events USGS lacks. */
+export function mergeRangeAnswer(usgsBody: unknown, emsc: readonly QuakeFeature[]): QuakeFeature[] {
+  return dedupeMergedQuakes(toQuakeFeatures(featuresOf(usgsBody)), emsc);
+}
+
+/** The chunks' lists as one, in chunk order. */
+export function joinChunkLists(lists: readonly (readonly QuakeFeature[])[]): QuakeFeature[] {
+  const out: QuakeFeature[] = [];
+  for (const list of lists) for (const f of list) out.push(f);
+  return out;
 }
 
 /** One request window, merged; rejects when the USGS request fails (EMSC failures only lose the supplement). */
 export async function fetchRangeFeaturesSingle(startISO: string, endISO: string, minMag = 0): Promise<QuakeFeature[]> {
   beginLoad();
   try {
-    const [usgs, emsc] = await Promise.all([
-      fetchUsgsRange(startISO, endISO, minMag),
+    const [usgsBody, emsc] = await Promise.all([
+      getServiceJson(usgsRangeQueryUrl(startISO, endISO, minMag), { timeoutMs: RANGE_FETCH_TIMEOUT_MS }),
       fetchEmscRange(startISO, endISO),
     ]);
-    return dedupeMergedQuakes(usgs, emsc);
+    return mergeRangeAnswer(usgsBody, emsc);
   } finally {
     endLoad();
   }
@@ -78,8 +83,5 @@ export async function fetchRangeFeaturesSingle(startISO: string, endISO: string,
 export async function fetchRangeFeatures(startISO: string, endISO: string, minMag = 0): Promise<QuakeFeature[]> {
   const chunks = rangeChunks(startISO, endISO);
   if (chunks.length === 1) return fetchRangeFeaturesSingle(startISO, endISO, minMag);
-  const lists = await Promise.all(chunks.map((c) => fetchRangeFeaturesSingle(c.startISO, c.endISO, minMag)));
-  const out: QuakeFeature[] = [];
-  for (const list of lists) for (const f of list) out.push(f);
-  return out;
+  return joinChunkLists(await Promise.all(chunks.map((c) => fetchRangeFeaturesSingle(c.startISO, c.endISO, minMag))));
 }

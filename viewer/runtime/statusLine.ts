@@ -19,3 +19,8 @@ export function setStatus(key: string, vars?: TemplateVars): void {
 export function retranslateStatus(): void {
   writeStatus();
 }
+
+/** The message on show, to put back later (a replay returning to the live view). */
+export function currentStatus(): { key: string; vars?: TemplateVars } {
+  return { ..._message };
+}

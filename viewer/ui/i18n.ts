@@ -7,6 +7,8 @@ import { parseRichText, type RichNode } from './richText';
 import { getDayTrailLength } from '../runtime/settings';
 import { retranslateStatus } from '../runtime/statusLine';
 import { pickInitialLang, setCurrentLang, t, type Lang } from '../runtime/translate';
+import { retranslateAftershockBar } from '../time/aftershock';
+import { retranslateTimeline } from '../time/timelineStrip';
 
 export {
   LOCALE_MAP,
@@ -136,6 +138,8 @@ export function applyLanguage(lang: string): void {
   refreshAllListsLanguage();
   writeTrailLengthValue();
   syncLangButtons(code);
+  retranslateTimeline();
+  retranslateAftershockBar();
 }
 
 export function wireLangSwitcher(): void {

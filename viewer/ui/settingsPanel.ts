@@ -5,6 +5,8 @@ import { dayTrailDayCount, renderDayTrail, trimDayTrail } from '../quakes/dayTra
 import { buildQuakes } from '../quakes/markers';
 import { connectGlobeSettings, onDepthScaleChange, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
 import { setEarthTexture } from '../runtime/scene';
+import { showTrailingDays } from '../time/periodViews';
+import { isPlaying } from '../time/player';
 import {
   formatMagnitudeWindow,
   isMinHandleOnTop,
@@ -37,6 +39,8 @@ import {
 
 // Stacking of the two magnitude handles: the one on top takes the pointer where they overlap.
 const HANDLE_Z_TOP = '3';
+/** A committed day range waits this long for a newer commit before it loads. */
+const TRAIL_COMMIT_DEBOUNCE_MS = 150;
 const HANDLE_Z_BELOW = '2';
 
 function inputById(id: string): HTMLInputElement | null {
@@ -118,6 +122,16 @@ function wireTrailLength(): void {
     const before = dayTrailDayCount();
     trimDayTrail(getDayTrailLength());
     if (dayTrailDayCount() < before) renderDayTrail();
+  });
+  // A release of the handle or a keyboard step commits: the trailing days are loaded, except during
+  // playback, where the value only sets the trail's length.
+  let commitTimer: ReturnType<typeof setTimeout> | undefined;
+  inputById('trailLength')?.addEventListener('change', () => {
+    clearTimeout(commitTimer);
+    if (isPlaying()) return;
+    commitTimer = setTimeout(() => {
+      if (!isPlaying()) void showTrailingDays(getDayTrailLength());
+    }, TRAIL_COMMIT_DEBOUNCE_MS);
   });
   setDayTrailLength(getDayTrailLength());
 }

@@ -1,0 +1,58 @@
+// The past periods put on the globe: a picked week, month or year as one set, and the trailing day range
+// ending today as a trail of days (the picture a paused playback leaves).
+import { logFeatureCoverage, setAllFeatures } from '../quakes/feeds';
+import { bucketByLocalDay, trailingDaysWindow } from '../quakes/dayBuckets';
+import { pushDayToTrail, renderDayTrail, resetDayTrail } from '../quakes/dayTrail';
+import { buildQuakes, quakeRecords } from '../quakes/markers';
+import { claimQuakeView, ownsQuakeView } from '../quakes/quakeView';
+import { fetchRangeFeatures } from '../quakes/rangeQuery';
+import { setStatus } from '../runtime/statusLine';
+import { t } from '../runtime/translate';
+import { exitAftershockMode } from './aftershock';
+import { addLocalDays } from './calendar';
+import { setPlayDate, stopPlayback } from './player';
+import { syncTimelineToRelativeRange } from './timelineStrip';
+
+/** Fetches [startISO, endISO) with every magnitude and draws it; never rejects, the status line tells. */
+export async function loadCustomRange(startISO: string, endISO: string, label: string): Promise<void> {
+  const claim = claimQuakeView();
+  setStatus('status_loading');
+  try {
+    const features = await fetchRangeFeatures(startISO, endISO);
+    if (!ownsQuakeView(claim)) return;
+    setAllFeatures(features);
+    const drawn = buildQuakes(features).length;
+    logFeatureCoverage('loadCustomRange:' + label, features);
+    setStatus('status_period_records', { label, n: drawn });
+  } catch (err) {
+    console.error(`Period ${startISO} to ${endISO} could not be loaded:`, err);
+    // The picture on screen stays as it was; a newer load writes its own status.
+    if (ownsQuakeView(claim)) setStatus('status_error_period');
+  }
+}
+
+/** The last `days` local days up to today as a trail of days; never rejects. */
+export async function showTrailingDays(days: number): Promise<void> {
+  stopPlayback();
+  exitAftershockMode({ rebuild: false });
+  const claim = claimQuakeView();
+  const window = trailingDaysWindow(new Date(), days);
+  const label = t('last_n_days', { days });
+  setStatus('status_loading');
+  try {
+    const features = await fetchRangeFeatures(window.startISO, window.endISO);
+    if (!ownsQuakeView(claim)) return;
+    setAllFeatures(features);
+    const buckets = bucketByLocalDay(features, window.first, days);
+    resetDayTrail();
+    buckets.forEach((bucket, i) => pushDayToTrail(addLocalDays(window.first, i), bucket));
+    renderDayTrail();
+    logFeatureCoverage('showTrailingDays:' + days, features);
+    setPlayDate(window.last);
+    syncTimelineToRelativeRange(days, label);
+    setStatus('status_period_records', { label, n: quakeRecords.length });
+  } catch (err) {
+    console.error(`The last ${days} days could not be loaded:`, err);
+    if (ownsQuakeView(claim)) setStatus('status_error_period');
+  }
+}

@@ -1,0 +1,191 @@
+// The timeline strip: a year's twelve months, each a label over its week boxes, and the period readout.
+// It shows what is picked or mirrored; the picks themselves (which fetch) are in timelinePicks.ts.
+import {
+  formatMonthSelectTitle,
+  formatWeekRangeLabel,
+  monthShortLabel,
+  t,
+} from '../runtime/translate';
+import { addLocalDays, TIMELINE_MIN_YEAR } from './calendar';
+import { stopPlayback } from './player';
+import { containsTime, monthWeekBlocks, relativeRangeWindow, windowMarks, type WeekBlock } from './weekBlocks';
+
+export interface WeekButtonMeta extends WeekBlock {
+  btn: HTMLButtonElement;
+  periodLabel: string;
+}
+
+export interface MonthLabelMeta {
+  el: HTMLButtonElement;
+  year: number;
+  month: number;
+  /** Local 1st of the month. */
+  start: Date;
+  /** Local 1st of the next month (exclusive). */
+  end: Date;
+  weekMetas: WeekButtonMeta[];
+}
+
+let currentTimelineYear = new Date().getFullYear();
+const weekButtonsMeta: WeekButtonMeta[] = [];
+const monthLabelsMeta: MonthLabelMeta[] = [];
+
+/** The year list's panel-styled face lives above this layer; it re-reads the list through this. */
+let _syncYearSelect: () => void = () => undefined;
+
+export function registerYearSelectSync(sync: () => void): void {
+  _syncYearSelect = sync;
+}
+
+export function getTimelineYear(): number {
+  return currentTimelineYear;
+}
+
+export function getWeekButtonsMeta(): readonly WeekButtonMeta[] {
+  return weekButtonsMeta;
+}
+
+export function getMonthLabelsMeta(): readonly MonthLabelMeta[] {
+  return monthLabelsMeta;
+}
+
+export function weekMetaOf(el: Element): WeekButtonMeta | undefined {
+  return weekButtonsMeta.find((w) => w.btn === el);
+}
+
+export function monthMetaOf(el: Element): MonthLabelMeta | undefined {
+  return monthLabelsMeta.find((m) => m.el === el);
+}
+
+export function setPeriodText(text: string): void {
+  const el = document.getElementById('tlPeriod');
+  if (el) el.textContent = text;
+}
+
+function yearSelect(): HTMLSelectElement | null {
+  return document.getElementById('yearSelect') as HTMLSelectElement | null;
+}
+
+/** One entry per year, this year first, down to 1970; this year selected. */
+export function populateYearSelect(): void {
+  const select = yearSelect();
+  if (!select) return;
+  const thisYear = new Date().getFullYear();
+  select.textContent = '';
+  for (let y = thisYear; y >= TIMELINE_MIN_YEAR; y--) {
+    const option = document.createElement('option');
+    option.value = String(y);
+    option.textContent = String(y);
+    select.appendChild(option);
+  }
+  select.value = String(thisYear);
+}
+
+export function updateYearArrowState(): void {
+  const prev = document.getElementById('yearPrev') as HTMLButtonElement | null;
+  const next = document.getElementById('yearNext') as HTMLButtonElement | null;
+  if (prev) prev.disabled = currentTimelineYear <= TIMELINE_MIN_YEAR;
+  if (next) next.disabled = currentTimelineYear >= new Date().getFullYear();
+  _syncYearSelect();
+}
+
+function weekLabel(block: WeekBlock): string {
+  return formatWeekRangeLabel(block.year, block.month, block.startDay, block.endDay);
+}
+
+function makeWeekButton(block: WeekBlock): WeekButtonMeta {
+  const btn = document.createElement('button');
+  btn.type = 'button';
+  btn.className = 'tl-week';
+  const periodLabel = weekLabel(block);
+  btn.title = periodLabel;
+  btn.setAttribute('aria-label', periodLabel);
+  return { ...block, btn, periodLabel };
+}
+
+/** Rebuilds the strip for a year, with no selection. */
+export function buildTimeline(year: number): void {
+  currentTimelineYear = year;
+  const container = document.getElementById('timeline-months');
+  weekButtonsMeta.length = 0;
+  monthLabelsMeta.length = 0;
+  setPeriodText('–');
+  document.getElementById('yearLabelBtn')?.classList.remove('active');
+  if (!container) return;
+  container.textContent = '';
+  for (let m = 0; m < 12; m++) {
+    const column = document.createElement('div');
+    column.className = 'tl-month';
+    const label = document.createElement('button');
+    label.type = 'button';
+    label.className = 'tl-month-label';
+    label.textContent = monthShortLabel(m);
+    label.title = formatMonthSelectTitle(year, m);
+    const weeks = document.createElement('div');
+    weeks.className = 'tl-weeks';
+    const weekMetas = monthWeekBlocks(year, m).map(makeWeekButton);
+    for (const w of weekMetas) weeks.appendChild(w.btn);
+    column.append(label, weeks);
+    container.appendChild(column);
+    weekButtonsMeta.push(...weekMetas);
+    monthLabelsMeta.push({ el: label, year, month: m, start: new Date(year, m, 1), end: new Date(year, m + 1, 1), weekMetas });
+  }
+}
+
+export function clearTimelineSelection(): void {
+  for (const w of weekButtonsMeta) w.btn.classList.remove('active', 'loading');
+  for (const m of monthLabelsMeta) m.el.classList.remove('active');
+  document.getElementById('yearLabelBtn')?.classList.remove('active');
+}
+
+/** Shows a year in the list and the strip, rebuilding only when it is another year. */
+export function showTimelineYear(year: number): void {
+  if (year === currentTimelineYear && weekButtonsMeta.length > 0) return;
+  const select = yearSelect();
+  if (select) select.value = String(year);
+  buildTimeline(year);
+  updateYearArrowState();
+}
+
+/** Marks the trailing window of `days` days ending now, without fetching anything. */
+export function syncTimelineToRelativeRange(days: number, label?: string): void {
+  stopPlayback();
+  const now = new Date();
+  showTimelineYear(now.getFullYear());
+  clearTimelineSelection();
+  const { fromMs, toMs } = relativeRangeWindow(now, days);
+  const marks = windowMarks(
+    monthLabelsMeta.map((m) => m.weekMetas),
+    fromMs,
+    toMs,
+  );
+  monthLabelsMeta.forEach((m, i) => {
+    m.weekMetas.forEach((w, j) => w.btn.classList.toggle('active', marks.weeks[i][j]));
+    m.el.classList.toggle('active', marks.months[i]);
+  });
+  setPeriodText(label ?? t('last_n_days', { days }));
+}
+
+/** Marks the box holding a day (playback); the strip follows the day into its year. */
+export function syncTimelineToDay(date: Date, label: string): void {
+  showTimelineYear(date.getFullYear());
+  clearTimelineSelection();
+  const ms = date.getTime();
+  weekButtonsMeta.find((w) => containsTime(w, ms))?.btn.classList.add('active');
+  setPeriodText(label);
+}
+
+/** A language switch: every label and title again, the marks kept. */
+export function retranslateTimeline(): void {
+  for (const m of monthLabelsMeta) {
+    m.el.textContent = monthShortLabel(m.month);
+    m.el.title = formatMonthSelectTitle(m.year, m.month);
+  }
+  for (const w of weekButtonsMeta) {
+    // The last day from the exclusive end, as the box shows it.
+    const lastDay = addLocalDays(w.end, -1).getDate();
+    w.periodLabel = formatWeekRangeLabel(w.start.getFullYear(), w.start.getMonth(), w.start.getDate(), lastDay);
+    w.btn.title = w.periodLabel;
+    w.btn.setAttribute('aria-label', w.periodLabel);
+  }
+}

@@ -17,6 +17,7 @@ import { updateNorthIndicator } from './camera/compass';
 import { checkHover } from './camera/hover';
 import { updateGrabRotateSpeed, updateOrbitControls, updateRotateInertia } from './camera/rotation';
 import { wireToolbox } from './camera/toolbox';
+import { maybeAutoStartTour, wireTour } from './camera/tour';
 import { registerDrawnSetReadout } from './quakes/drawnSetReadout';
 import { FEED_RANGE_DAYS, loadFeed } from './quakes/feeds';
 import { registerPinnedQuakeDismissal, updateQuakeFacing } from './quakes/markers';
@@ -44,6 +45,7 @@ import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
 import { refreshStaticLayerOpacities } from './ui/layerOpacity';
 import { registerQuakeViewRebuild } from './ui/settingsPanel';
 import { initPanelSelect, syncPanelSelect } from './ui/listbox';
+import { wireSearch } from './ui/searchBox';
 import { updateStats } from './ui/stats';
 import { wireUI } from './ui/wireUI';
 
@@ -139,9 +141,12 @@ function boot(): void {
   wireTimeline();
   wireAftershockBar();
   initPanelSelect('yearSelect');
+  wireSearch();
+  wireTour();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));
   positionLayout();
+  maybeAutoStartTour();
 }
 
 writeConsoleBanner();

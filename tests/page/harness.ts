@@ -66,6 +66,8 @@ export interface SessionOptions {
   block?: string[];
   /** The session's close fails when the page policy refused anything, unless this is set. */
   allowPolicyViolations?: boolean;
+  /** Leaves the tour's seen flag unset, so the page starts as on its very first run and shows the tour. */
+  firstRun?: boolean;
   /** Installs routes before the page loads; by default every outside request fails as if offline. */
   routes?: (context: BrowserContext) => Promise<void>;
 }
@@ -106,6 +108,8 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
     const report = (window as unknown as { __reportPolicyViolation(text: string): void }).__reportPolicyViolation;
     document.addEventListener('securitypolicyviolation', (e) => report(`${e.effectiveDirective} ${e.blockedURI}`));
   });
+  // The tour would otherwise cover the page, and its click blocker take every pointer event, from the second on.
+  if (!options.firstRun) await context.addInitScript(() => localStorage.setItem('orvalis_onboarding_seen_v1', '1'));
   const page = await context.newPage();
   const consoleLines: string[] = [];
   page.on('console', (msg) => consoleLines.push(`${msg.type()}: ${msg.text()}`));

@@ -109,13 +109,14 @@ export function flyToArea(lat: number, lon: number, radiusKm: number): void {
     );
     return;
   }
-  const p = flatWorldPoint(lat, lon, new THREE.Vector3());
   const offset = camera.position.clone().sub(controls.target);
   if (offset.lengthSq() < 1e-12) offset.set(0, 0, 1);
   offset.setLength(areaDistance(altKm, true, minD, maxD));
-  const pos = p.clone().add(offset);
+  // Re-read every frame: a search right after the unroll starts meets the map still turning upright.
+  const p = new THREE.Vector3();
+  const pos = new THREE.Vector3();
   beginCameraFlight(
-    () => p,
-    () => pos,
+    () => flatWorldPoint(lat, lon, p),
+    (target) => pos.copy(target).add(offset),
   );
 }

@@ -17,10 +17,11 @@ export interface TourStep {
 export const TOUR_STEPS: readonly TourStep[] = [
   { id: null, placement: 'center' },
   { id: 'footer-hint', placement: 'top' },
-  { id: 'legend', placement: 'right' },
+  { id: 'legend', mobileId: 'legendToggle', placement: 'right' },
   { id: 'recentPanel', mobileId: 'recentPanelToggle', placement: 'right' },
   { id: 'toolboxPanel', placement: 'right' },
-  { id: 'ui', mobileId: 'playInfo', placement: 'right', placementMobile: 'top' },
+  // Wide windows dock the largest-quake and period blocks into the statistics card, which leaves `ui` empty.
+  { id: 'statsCard', mobileId: 'playInfo', placement: 'left', placementMobile: 'top' },
   { id: 'timeline', placement: 'top' },
   { id: 'settingsPanel', mobileId: 'settingsToggle', placement: 'left' },
   { id: 'aboutPanel', mobileId: 'aboutToggle', placement: 'left' },

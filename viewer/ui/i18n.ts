@@ -1,5 +1,6 @@
 // The page side of localisation: choosing the language at start, retranslating everything on screen
 // in place, the language buttons, and the remembered choice.
+import { isTourActive, renderTourStep } from '../camera/tour';
 import { refreshAllListsLanguage } from './lists';
 import { APP_VERSION } from '../runtime/openCounter';
 import { syncPanelSelect } from './listbox';
@@ -140,6 +141,8 @@ export function applyLanguage(lang: string): void {
   syncLangButtons(code);
   retranslateTimeline();
   retranslateAftershockBar();
+  // Title, text and the Next/Finish label of an open tour step follow the new language.
+  if (isTourActive()) renderTourStep();
 }
 
 export function wireLangSwitcher(): void {

@@ -54,6 +54,7 @@ export const en = {
   search_placeholder: 'Search a country or city',
   search_no_results: 'No results',
   search_country: 'Country',
+  search_unavailable: 'Place search is unavailable',
 
   tool_zoom_in_aria: 'Zoom in',
   tool_zoom_out_aria: 'Zoom out',
@@ -217,19 +218,19 @@ export const en = {
     },
     {
       title: 'Legend',
-      body: 'The colour of a point gives its depth, from yellow near the surface to violet far below; its size gives the magnitude, within the range shown here.',
+      body: 'The colour of a point gives its depth, from yellow near the surface to violet far below; its size gives the magnitude, between the smallest and the largest the legend shows.',
     },
     {
       title: 'Lists',
-      body: 'Choose between recent earthquakes, historical earthquakes, active volcanoes and historical eruptions. Pick a row and the globe flies there.',
+      body: 'Choose between recent earthquakes, historical earthquakes, active volcanoes and historical eruptions. Pick a row and the globe turns to it and shows its details.',
     },
     {
       title: 'Toolbar',
-      body: 'Pick a drag tool (Rotate, Move or Camera), step through the ten zoom levels, and switch between the flat map and the globe.',
+      body: 'Search for a country or city (Ctrl+K or \u2318K), pick a drag tool (Rotate, Move or Camera), step through the ten zoom levels, switch between the flat map and the globe, and turn north up with the compass.',
     },
     {
       title: 'Stats and player',
-      body: 'See the largest earthquake of the period, and play the period day by day, forward or backward, at the speed you like.',
+      body: 'See the largest earthquake of the period, and play the period day by day, forward or backward, at one to four days a second.',
     },
     {
       title: 'Timeline',
@@ -241,7 +242,7 @@ export const en = {
     },
     {
       title: 'About',
-      body: 'Read how the project came about, and which data sources and libraries it is built on.',
+      body: 'Read what Orvalis is, and which data sources and libraries it is built on.',
     },
     {
       title: 'Help',

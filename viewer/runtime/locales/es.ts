@@ -48,6 +48,7 @@ export const es: Dictionary = {
   search_placeholder: 'Busca un país o una ciudad',
   search_no_results: 'Sin resultados',
   search_country: 'País',
+  search_unavailable: 'La búsqueda de lugares no está disponible',
 
   tool_zoom_in_aria: 'Acercar',
   tool_zoom_out_aria: 'Alejar',
@@ -211,19 +212,19 @@ export const es: Dictionary = {
     },
     {
       title: 'Leyenda',
-      body: 'El color de un punto indica su profundidad, del amarillo cerca de la superficie al violeta a gran profundidad; su tamaño indica la magnitud dentro del rango mostrado aquí.',
+      body: 'El color de un punto indica su profundidad, del amarillo cerca de la superficie al violeta a gran profundidad; su tamaño indica la magnitud, entre la menor y la mayor que muestra la leyenda.',
     },
     {
       title: 'Listas',
-      body: 'Elige entre terremotos recientes, terremotos históricos, volcanes activos y erupciones históricas. Selecciona una fila y el globo volará hasta allí.',
+      body: 'Elige entre terremotos recientes, terremotos históricos, volcanes activos y erupciones históricas. Selecciona una fila y el globo girará hacia ella y mostrará sus detalles.',
     },
     {
       title: 'Barra de herramientas',
-      body: 'Elige una herramienta de arrastre (Girar, Mover o Cámara), recorre los diez niveles de zoom y cambia entre el mapa plano y el globo.',
+      body: 'Busca un país o una ciudad (Ctrl+K o \u2318K), elige una herramienta de arrastre (Girar, Mover o Cámara), recorre los diez niveles de zoom, cambia entre el mapa plano y el globo y orienta el norte hacia arriba con la brújula.',
     },
     {
       title: 'Estadísticas y reproductor',
-      body: 'Consulta el mayor terremoto del periodo y reprodúcelo día a día, hacia delante o hacia atrás, a la velocidad que prefieras.',
+      body: 'Consulta el mayor terremoto del periodo y reprodúcelo día a día, hacia delante o hacia atrás, a entre uno y cuatro días por segundo.',
     },
     {
       title: 'Línea de tiempo',
@@ -235,7 +236,7 @@ export const es: Dictionary = {
     },
     {
       title: 'Acerca de',
-      body: 'Descubre cómo nació el proyecto y en qué fuentes de datos y bibliotecas se basa.',
+      body: 'Descubre qué es Orvalis y en qué fuentes de datos y bibliotecas se basa.',
     },
     {
       title: 'Ayuda',

@@ -48,6 +48,7 @@ export const fr: Dictionary = {
   search_placeholder: 'Rechercher un pays ou une ville',
   search_no_results: 'Aucun résultat',
   search_country: 'Pays',
+  search_unavailable: 'La recherche de lieux est indisponible',
 
   tool_zoom_in_aria: 'Zoom avant',
   tool_zoom_out_aria: 'Zoom arrière',
@@ -211,19 +212,19 @@ export const fr: Dictionary = {
     },
     {
       title: 'Légende',
-      body: 'La couleur d\u2019un point donne sa profondeur, du jaune près de la surface au violet en profondeur ; sa taille donne la magnitude, dans la plage indiquée ici.',
+      body: 'La couleur d\u2019un point donne sa profondeur, du jaune près de la surface au violet en profondeur ; sa taille donne la magnitude, entre la plus faible et la plus forte qu\u2019indique la légende.',
     },
     {
       title: 'Listes',
-      body: 'Choisissez entre séismes récents, séismes historiques, volcans actifs et éruptions historiques. Sélectionnez une ligne et le globe s\u2019y envole.',
+      body: 'Choisissez entre séismes récents, séismes historiques, volcans actifs et éruptions historiques. Sélectionnez une ligne et le globe se tourne vers elle et en affiche les détails.',
     },
     {
       title: 'Barre d\u2019outils',
-      body: 'Choisissez un outil de glissement (Tourner, Déplacer ou Caméra), parcourez les dix niveaux de zoom et basculez entre carte plane et globe.',
+      body: 'Recherchez un pays ou une ville (Ctrl+K ou \u2318K), choisissez un outil de glissement (Tourner, Déplacer ou Caméra), parcourez les dix niveaux de zoom, basculez entre carte plane et globe et remettez le nord en haut avec la boussole.',
     },
     {
       title: 'Statistiques et lecteur',
-      body: 'Voyez le séisme le plus fort de la période et rejouez-la jour par jour, en avant ou en arrière, à la vitesse de votre choix.',
+      body: 'Voyez le séisme le plus fort de la période et rejouez-la jour par jour, en avant ou en arrière, à un rythme d\u2019un à quatre jours par seconde.',
     },
     {
       title: 'Frise chronologique',
@@ -235,7 +236,7 @@ export const fr: Dictionary = {
     },
     {
       title: 'À propos',
-      body: 'Découvrez l\u2019histoire du projet, ainsi que les sources de données et les bibliothèques sur lesquelles il repose.',
+      body: 'Découvrez ce qu\u2019est Orvalis, ainsi que les sources de données et les bibliothèques sur lesquelles il repose.',
     },
     {
       title: 'Aide',

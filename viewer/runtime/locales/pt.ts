@@ -48,6 +48,7 @@ export const pt: Dictionary = {
   search_placeholder: 'Pesquise um país ou uma cidade',
   search_no_results: 'Sem resultados',
   search_country: 'País',
+  search_unavailable: 'A pesquisa de locais não está disponível',
 
   tool_zoom_in_aria: 'Aproximar',
   tool_zoom_out_aria: 'Afastar',
@@ -211,19 +212,19 @@ export const pt: Dictionary = {
     },
     {
       title: 'Legenda',
-      body: 'A cor de um ponto indica a profundidade, do amarelo junto à superfície ao violeta em profundidade; o tamanho indica a magnitude, dentro do intervalo aqui mostrado.',
+      body: 'A cor de um ponto indica a profundidade, do amarelo junto à superfície ao violeta em profundidade; o tamanho indica a magnitude, entre a menor e a maior que a legenda mostra.',
     },
     {
       title: 'Listas',
-      body: 'Escolha entre sismos recentes, sismos históricos, vulcões ativos e erupções históricas. Selecione uma linha e o globo voa até lá.',
+      body: 'Escolha entre sismos recentes, sismos históricos, vulcões ativos e erupções históricas. Selecione uma linha e o globo roda até ela e mostra os seus detalhes.',
     },
     {
       title: 'Barra de ferramentas',
-      body: 'Escolha uma ferramenta de arrastar (Rodar, Mover ou Câmara), percorra os dez níveis de zoom e alterne entre o mapa plano e o globo.',
+      body: 'Pesquise um país ou uma cidade (Ctrl+K ou \u2318K), escolha uma ferramenta de arrastar (Rodar, Mover ou Câmara), percorra os dez níveis de zoom, alterne entre o mapa plano e o globo e ponha o norte para cima com a bússola.',
     },
     {
       title: 'Estatísticas e leitor',
-      body: 'Veja o maior sismo do período e reproduza-o dia a dia, para a frente ou para trás, à velocidade que preferir.',
+      body: 'Veja o maior sismo do período e reproduza-o dia a dia, para a frente ou para trás, a um a quatro dias por segundo.',
     },
     {
       title: 'Cronologia',
@@ -235,7 +236,7 @@ export const pt: Dictionary = {
     },
     {
       title: 'Sobre',
-      body: 'Conheça a história do projeto e as fontes de dados e bibliotecas em que assenta.',
+      body: 'Saiba o que é o Orvalis e em que fontes de dados e bibliotecas assenta.',
     },
     {
       title: 'Ajuda',

@@ -54,6 +54,7 @@ export const tr: FullDictionary = {
   search_placeholder: 'Ülke veya şehir ara',
   search_no_results: 'Sonuç yok',
   search_country: 'Ülke',
+  search_unavailable: 'Yer arama kullanılamıyor',
 
   tool_zoom_in_aria: 'Yakınlaştır',
   tool_zoom_out_aria: 'Uzaklaştır',
@@ -217,19 +218,19 @@ export const tr: FullDictionary = {
     },
     {
       title: 'Lejant',
-      body: 'Bir noktanın rengi derinliğini verir: yüzeye yakın sarıdan derinlerde mora. Boyutu ise burada gösterilen aralıktaki büyüklüğünü.',
+      body: 'Bir noktanın rengi derinliğini verir: yüzeye yakın sarıdan derinlerde mora. Boyutu ise büyüklüğünü, lejantta gösterilen en küçük ile en büyük arasında.',
     },
     {
       title: 'Listeler',
-      body: 'Son depremler, tarihsel depremler, aktif yanardağlar ve tarihsel püskürmeler arasında seçim yapın. Bir satırı seçtiğinizde küre oraya uçar.',
+      body: 'Son depremler, tarihsel depremler, aktif yanardağlar ve tarihsel püskürmeler arasında seçim yapın. Bir satırı seçtiğinizde küre ona döner ve ayrıntılarını gösterir.',
     },
     {
       title: 'Araç çubuğu',
-      body: 'Bir sürükleme aracı seçin (Döndür, Taşı veya Kamera), on yakınlaştırma düzeyi arasında geçin ve düz harita ile küre arasında geçiş yapın.',
+      body: 'Bir ülke veya şehir arayın (Ctrl+K veya \u2318K), bir sürükleme aracı seçin (Döndür, Taşı veya Kamera), on yakınlaştırma düzeyi arasında geçin, düz harita ile küre arasında geçiş yapın ve pusulayla kuzeyi yukarı çevirin.',
     },
     {
       title: 'İstatistikler ve oynatıcı',
-      body: 'Dönemin en büyük depremini görün ve dönemi dilediğiniz hızda gün gün, ileri veya geri oynatın.',
+      body: 'Dönemin en büyük depremini görün ve dönemi gün gün, ileri veya geri, saniyede bir ile dört gün arası bir hızla oynatın.',
     },
     {
       title: 'Zaman çizelgesi',
@@ -241,7 +242,7 @@ export const tr: FullDictionary = {
     },
     {
       title: 'Hakkında',
-      body: 'Projenin nasıl doğduğunu ve hangi veri kaynakları ile kütüphaneler üzerine kurulduğunu okuyun.',
+      body: 'Orvalis\u2019in ne olduğunu ve hangi veri kaynakları ile kütüphaneler üzerine kurulduğunu okuyun.',
     },
     {
       title: 'Yardım',

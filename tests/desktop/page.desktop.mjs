@@ -91,10 +91,10 @@ await runChecks(app, [
   [
     'unlisted commands are rejected with their name',
     async () => {
-      const outcomes = await page.evaluate(`Promise.all(['check_update_manual', 'delete_everything'].map((name) =>
+      const outcomes = await page.evaluate(`Promise.all(['delete_everything', 'check_update'].map((name) =>
         window.orvalisHost.invoke(name, { force: true }).then(() => 'resolved', (err) => err.message)))`);
       assert(
-        outcomes[0] === 'unknown command: check_update_manual' && outcomes[1] === 'unknown command: delete_everything',
+        outcomes[0] === 'unknown command: delete_everything' && outcomes[1] === 'unknown command: check_update',
         JSON.stringify(outcomes),
       );
     },
@@ -170,7 +170,8 @@ await runChecks(app, [
       assert((await page.evaluate('location.href')) === 'orvalis://app/index.html', 'the view left the app');
       const leaked = app.opened().filter((url) => /elsewhere|form|popup/.test(url));
       assert(leaked.length === 0, `handed to the system: ${leaked.join(', ')}`);
-      for (const line of ['blocked navigation: orvalis://elsewhere/index.html', 'blocked navigation: https://example.org/form?'])
+      // The page policy (form-action 'none') refuses the form before the host sees it.
+      for (const line of ['blocked navigation: orvalis://elsewhere/index.html'])
         assert(app.stderr().includes(line), `not logged: ${line}`);
     },
   ],

@@ -1,38 +1,67 @@
-// Frame time with 1,000, 10,000 and 100,000 quake markers: the instanced batch (one draw call) against one
-// mesh per marker, each frame being the facing pass plus the real page's render, in headless Chromium
-// (software GL). Prints JSON with medians: ratio is one-mesh-per-marker frame time over instanced frame time;
-// markerRatio the same for what the markers add to an empty page's frame (emptyFrame), which on a software
-// renderer is most of the frame.
+// What quake markers cost a frame of the real viewer, in headless Chromium (software GL), as ratios taken in
+// one run so that the machine's load cancels out:
+// - the frame with 1,000, 10,000 and 100,000 markers drawn over the same frame with the same set hidden by
+//   the Earthquakes layer switch (depth connectors off; a last case at 100,000 with them on);
+// - the per-frame JavaScript of the steps that walk the markers (hover pass, facing pass), with the pointer
+//   resting on the canvas and nothing changing, over one plain loop summing 100,000 floats;
+// - bytes uploaded to the GPU per still frame.
+// The machine's load average is printed before and after, since other work on the machine moves every figure.
 //
 //   npx vite-node bench/markers/markersBench.ts [frames per case, default 5]
+import { loadavg } from 'node:os';
 import { openBenchPage, summarise } from '../page/benchPage';
 
 const frames = Number(process.argv[2] ?? 5);
-const counts = [1_000, 10_000, 100_000];
+const cases = [
+  { markers: 1_000, depthLines: false },
+  { markers: 10_000, depthLines: false },
+  { markers: 100_000, depthLines: false },
+  { markers: 100_000, depthLines: true },
+];
 
+const round = (v: number, places = 1): number => Math.round(v * 10 ** places) / 10 ** places;
+const load = (): number[] => loadavg().map((v) => round(v, 2));
+const median = (values: readonly number[]): number => summarise(values).medianMs;
+
+const loadBefore = load();
 const session = await openBenchPage();
 try {
-  const emptyFrame = summarise(await session.page.evaluate((f) => window.orvalisBench!.emptyFrames(f), frames));
-  const round = (v: number): number => Math.round(v * 10) / 10;
+  const { page } = session;
+  const repeats = await page.evaluate(() => window.orvalisBench!.repeatedPositions(100_000));
+  const plainLoop = summarise(await page.evaluate(() => window.orvalisBench!.plainLoopMs(200)));
   const results = [];
-  for (const count of counts) {
-    const instancedTimes = await session.page.evaluate(([n, f]) => window.orvalisBench!.instancedMarkerFrames(n, f), [count, frames]);
-    const perMeshTimes = await session.page.evaluate(([n, f]) => window.orvalisBench!.perMeshMarkerFrames(n, f), [count, frames]);
-    const instanced = summarise(instancedTimes);
-    const perMesh = summarise(perMeshTimes);
+  for (const c of cases) {
+    const run = (hidden: boolean) =>
+      page.evaluate(([n, f, h, lines]) => window.orvalisBench!.markerFrames(n, f, { hidden: h, depthLines: lines }), [
+        c.markers,
+        frames,
+        hidden,
+        c.depthLines,
+      ] as const);
+    const hidden = await run(true);
+    const shown = await run(false);
+    const frame = summarise(shown.frameMs);
+    const hiddenFrame = summarise(hidden.frameMs);
+    const markerJs = summarise(shown.markerJsMs);
     results.push({
-      markers: count,
-      instanced,
-      perMesh,
-      ratio: round(perMesh.medianMs / instanced.medianMs),
-      // Null when the instanced markers cost less than the empty frame's noise: no meaningful ratio.
-      markerRatio:
-        instanced.medianMs > emptyFrame.medianMs
-          ? round((perMesh.medianMs - emptyFrame.medianMs) / (instanced.medianMs - emptyFrame.medianMs))
-          : null,
+      ...c,
+      frame,
+      hiddenFrame,
+      frameOverHidden: round(frame.medianMs / hiddenFrame.medianMs, 2),
+      jsMs: median(shown.jsMs),
+      markerJs,
+      markerJsOverPlainLoop: round(markerJs.medianMs / plainLoop.medianMs),
+      uploadBytesPerFrame: median(shown.uploadBytes),
+      uploadBytesPerFrameHidden: median(hidden.uploadBytes),
     });
   }
-  console.log(JSON.stringify({ bench: 'markers', framesPerCase: frames, emptyFrame, results }, null, 2));
+  console.log(
+    JSON.stringify(
+      { bench: 'markers', framesPerCase: frames, loadAverage: { before: loadBefore, after: load() }, repeatedPositions: repeats, plainLoop, results },
+      null,
+      2,
+    ),
+  );
 } finally {
   await session.close();
 }

@@ -1,17 +1,15 @@
 // The benchmarks' page: the real viewer, booted as usual, with the modules the benchmarks time put in
 // reach of page.evaluate. Every timed frame ends with a one-pixel read, so the GPU work is in the time.
-import * as THREE from 'three';
 import '../../viewer/main';
 import '../range/rangeHooks';
-import { buildQuakes, clearQuakes, computeQuakeVisualScale, setQuakeDepthLinesVisible, updateQuakeFacing } from '../../viewer/quakes/markers';
+import { checkHover } from '../../viewer/camera/hover';
+import { buildQuakes, clearQuakes, setQuakeDepthLinesVisible, updateQuakeFacing } from '../../viewer/quakes/markers';
 import type { QuakeFeature } from '../../viewer/quakes/quakeFeature';
-import { depthColor } from '../../viewer/quakes/depthColor';
-import { magRadius } from '../../viewer/quakes/quakeSizing';
-import { latLonDepthToVector3 } from '../../viewer/runtime/geoVectors';
+import { frameSteps, type FrameStep } from '../../viewer/runtime/frameLoop';
 import { COAST_LEVELS, coastLevelShown, updateCoastlineLOD } from '../../viewer/runtime/coastlines';
 import { flatMode, isMorphAnimating, setFlatMode, updateFlatMorph } from '../../viewer/runtime/morph';
 import { EARTH_RADIUS } from '../../viewer/runtime/projection';
-import { camera, quakeGroup, renderer, renderScene } from '../../viewer/runtime/scene';
+import { camera, mouse, quakeGroup, renderer, renderScene } from '../../viewer/runtime/scene';
 
 const FRAME_SECONDS = 1 / 60;
 const _pixel = new Uint8Array(4);
@@ -37,12 +35,15 @@ function timeFrames(frames: number, update: () => void): number[] {
   return times;
 }
 
-/** A past month's worth of quakes (none fresh, so no beams or pulse rings), the same for the same count. */
-function syntheticQuakes(count: number): QuakeFeature[] {
+/**
+ * A past month's worth of quakes (none fresh, so no beams or pulse rings), the same for the same count.
+ * Math.imul keeps the generator in 32-bit integers: a plain product overflows 2^53 and the sequence wraps.
+ */
+export function syntheticQuakes(count: number): QuakeFeature[] {
   let seed = 7;
   const rand = (): number => {
-    seed = (seed * 1103515245 + 12345) % 2147483648;
-    return seed / 2147483648;
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return seed / 4294967296;
   };
   return Array.from({ length: count }, (_, i) => ({
     type: 'Feature',
@@ -52,62 +53,131 @@ function syntheticQuakes(count: number): QuakeFeature[] {
   }));
 }
 
-/** The page with no markers at all: what both marker paths add to. */
-function emptyFrames(frames: number): number[] {
-  clearQuakes();
-  return timeFrames(frames, () => undefined);
+/** Bytes handed to the GPU (buffer and texture uploads) since the counter was installed or last read. */
+const _uploads = { bytes: 0, installed: false };
+
+function byteSize(data: unknown, elementCount?: number): number {
+  if (typeof data === 'number') return data;
+  if (ArrayBuffer.isView(data)) {
+    const perElement = 'BYTES_PER_ELEMENT' in data ? (data as unknown as { BYTES_PER_ELEMENT: number }).BYTES_PER_ELEMENT : 1;
+    return elementCount !== undefined && elementCount > 0 ? elementCount * perElement : data.byteLength;
+  }
+  if (data instanceof ArrayBuffer) return data.byteLength;
+  return 0;
 }
 
-function instancedMarkerFrames(count: number, frames: number): number[] {
-  buildQuakes(syntheticQuakes(count));
-  // Markers only: the one-mesh-per-marker side draws no depth connectors either.
-  setQuakeDepthLinesVisible(false);
-  const times = timeFrames(frames, updateQuakeFacing);
-  clearQuakes();
-  return times;
+function countUploads(): void {
+  if (_uploads.installed || !renderer) return;
+  _uploads.installed = true;
+  const gl = renderer.getContext() as WebGL2RenderingContext;
+  const bufferData = gl.bufferData.bind(gl) as (...a: unknown[]) => void;
+  const bufferSubData = gl.bufferSubData.bind(gl) as (...a: unknown[]) => void;
+  const texSubImage2D = gl.texSubImage2D.bind(gl) as (...a: unknown[]) => void;
+  Object.assign(gl, {
+    bufferData: (...a: unknown[]) => {
+      _uploads.bytes += byteSize(a[1]);
+      bufferData(...a);
+    },
+    // WebGL 2 form: (target, dstOffset, src, srcOffset, length); length 0 means "to the end".
+    bufferSubData: (...a: unknown[]) => {
+      const length = typeof a[4] === 'number' ? a[4] : undefined;
+      const srcOffset = typeof a[3] === 'number' ? a[3] : 0;
+      const whole = byteSize(a[2]);
+      _uploads.bytes += length ? byteSize(a[2], length) : srcOffset ? whole - byteSize(a[2], srcOffset) : whole;
+      bufferSubData(...a);
+    },
+    texSubImage2D: (...a: unknown[]) => {
+      _uploads.bytes += byteSize(a[a.length - 1]);
+      texSubImage2D(...a);
+    },
+  });
 }
 
-type MarkerMesh = THREE.Mesh<THREE.CircleGeometry, THREE.MeshBasicMaterial>;
+function takeUploadBytes(): number {
+  const bytes = _uploads.bytes;
+  _uploads.bytes = 0;
+  return bytes;
+}
+
+interface FrameCase {
+  /** Whole frame: every frame-loop step, the render, and a one-pixel read so the GPU work is in the time. */
+  frameMs: number[];
+  /** Every frame-loop step except the render. */
+  jsMs: number[];
+  /** The steps that walk the markers: the hover pass and the facing pass. */
+  markerJsMs: number[];
+  uploadBytes: number[];
+}
 
 /**
- * The same markers drawn the straightforward way: one camera-facing disc mesh with its own material per
- * quake, and a facing pass that turns, dims and fades each mesh.
+ * `frames` steady frames of the real frame loop with `count` markers drawn (or the same set hidden by the
+ * Earthquakes layer switch), the pointer resting on the canvas and nothing else changing.
  */
-function perMeshMarkerFrames(count: number, frames: number): number[] {
-  clearQuakes();
-  const disc = new THREE.CircleGeometry(1, 16);
-  const visualScale = computeQuakeVisualScale();
-  const meshes: MarkerMesh[] = syntheticQuakes(count).map((f) => {
-    const [lon, lat, depth] = f.geometry.coordinates;
-    const rgb = depthColor(depth);
-    const mesh = new THREE.Mesh(disc, new THREE.MeshBasicMaterial({ color: new THREE.Color(rgb.r, rgb.g, rgb.b), transparent: true }));
-    mesh.position.copy(latLonDepthToVector3(lat, lon, depth));
-    mesh.scale.setScalar(magRadius(f.properties.mag) * visualScale);
-    mesh.userData.baseColor = mesh.material.color.clone();
-    quakeGroup.add(mesh);
-    return mesh;
-  });
-  const world = new THREE.Vector3();
-  const toCamera = new THREE.Vector3();
-  const facePass = (): void => {
-    quakeGroup.updateMatrixWorld();
-    for (const mesh of meshes) {
-      world.setFromMatrixPosition(mesh.matrixWorld);
-      toCamera.subVectors(camera.position, world).normalize();
-      const facing = world.normalize().dot(toCamera);
-      const brightness = 0.1 + 0.9 * Math.min(1, Math.max(0, (facing + 0.12) / 0.24));
-      mesh.quaternion.copy(camera.quaternion);
-      mesh.material.color.copy(mesh.userData.baseColor as THREE.Color).multiplyScalar(brightness);
-      mesh.material.opacity = 0.9 * brightness;
+function markerFrames(count: number, frames: number, options: { hidden: boolean; depthLines: boolean }): FrameCase {
+  countUploads();
+  buildQuakes(syntheticQuakes(count));
+  setQuakeDepthLinesVisible(options.depthLines);
+  quakeGroup.visible = !options.hidden;
+  mouse.set(0.1, 0.1);
+  const steps = frameSteps();
+  const markerSteps = new Set<FrameStep>([checkHover, updateQuakeFacing]);
+  const result: FrameCase = { frameMs: [], jsMs: [], markerJsMs: [], uploadBytes: [] };
+  // Two untimed frames: shader compile, first upload, and the hover pass's first look.
+  for (let i = 0; i < frames + 2; i++) {
+    takeUploadBytes();
+    let js = 0;
+    let markerJs = 0;
+    const t0 = performance.now();
+    for (const step of steps) {
+      const s0 = performance.now();
+      step(FRAME_SECONDS);
+      const spent = performance.now() - s0;
+      if (step !== renderScene) js += spent;
+      if (markerSteps.has(step)) markerJs += spent;
     }
-  };
-  const times = timeFrames(frames, facePass);
-  for (const mesh of meshes) {
-    quakeGroup.remove(mesh);
-    mesh.material.dispose();
+    finishGpu();
+    const frame = performance.now() - t0;
+    const bytes = takeUploadBytes();
+    if (i < 2) continue;
+    result.frameMs.push(frame);
+    result.jsMs.push(js);
+    result.markerJsMs.push(markerJs);
+    result.uploadBytes.push(bytes);
   }
-  disc.dispose();
+  quakeGroup.visible = true;
+  mouse.set(-10, -10);
+  clearQuakes();
+  return result;
+}
+
+/** The yardstick for per-frame JavaScript: one plain pass summing 100,000 floats, timed `reps` times. */
+function plainLoopMs(reps: number): number[] {
+  const values = new Float32Array(100_000);
+  for (let i = 0; i < values.length; i++) values[i] = i * 0.5;
+  const times: number[] = [];
+  let sink = 0;
+  for (let r = 0; r < reps; r++) {
+    const t0 = performance.now();
+    let sum = 0;
+    for (let i = 0; i < values.length; i++) sum += values[i];
+    times.push(performance.now() - t0);
+    sink += sum;
+  }
+  // Keeps the sum alive so the loop cannot be optimised away.
+  if (sink === -1) console.log(sink);
   return times;
+}
+
+/** How many of the generated markers share a position with an earlier one (a wrapping generator repeats). */
+function repeatedPositions(count: number): number {
+  const seen = new Set<string>();
+  let repeats = 0;
+  for (const f of syntheticQuakes(count)) {
+    const key = f.geometry.coordinates.join(',');
+    if (seen.has(key)) repeats++;
+    seen.add(key);
+  }
+  return repeats;
 }
 
 /** Puts the camera at an altitude (in globe radii) and lets the level-of-detail pass settle there. */
@@ -154,9 +224,9 @@ function settledFrames(frames: number): MorphFrames {
 }
 
 const benchApi = {
-  emptyFrames,
-  instancedMarkerFrames,
-  perMeshMarkerFrames,
+  markerFrames,
+  plainLoopMs,
+  repeatedPositions,
   placeCamera,
   morphFrames,
   settledFrames,

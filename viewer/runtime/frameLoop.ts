@@ -20,6 +20,11 @@ export function setFrameSteps(steps: readonly FrameStep[]): void {
   _steps = [...steps];
 }
 
+/** The steps in the order every frame runs them (the benchmarks time them one by one). */
+export function frameSteps(): readonly FrameStep[] {
+  return _steps;
+}
+
 /** Time since the previous frame in seconds, capped so a long pause never jumps animations. */
 function frameDelta(nowMs: number): number {
   const dt = _lastFrameMs === null ? 0 : (nowMs - _lastFrameMs) / 1000;

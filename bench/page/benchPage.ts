@@ -15,8 +15,9 @@ export async function openBenchPage(): Promise<Session> {
   process.env.ORVALIS_DIST_DIR = dist;
   const { openSession } = await import('../../tests/page/harness');
   const session = await openSession({ width: 1280, height: 800 });
-  await session.page.goto(session.server.origin + '/');
-  await session.page.waitForFunction(() => window.orvalisBench !== undefined, undefined, { timeout: 60_000 });
+  // A loaded machine takes long over the software-GL page: wait for the hooks, not for the load event.
+  await session.page.goto(session.server.origin + '/', { waitUntil: 'commit', timeout: 120_000 });
+  await session.page.waitForFunction(() => window.orvalisBench !== undefined, undefined, { timeout: 300_000 });
   return {
     ...session,
     async close() {

@@ -1,5 +1,7 @@
 // The quake layer against real three.js objects and the real morph registry, without a page: what is drawn, which
-// quakes are fresh, what a rebuild tears down, and how the facing pass dims and flashes markers.
+// quakes are fresh, what a rebuild tears down, and how markers are dimmed and flashed. The shaders compute the
+// dimming and the flash; the tests read the vertex data and uniforms the shaders get and put them through
+// markerShading, the same maths in plain functions.
 import * as THREE from 'three';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { QuakeFeature } from './quakeFeature';
@@ -22,6 +24,7 @@ const { addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, registerPinnedQua
 const { registerDrawnSetReadout } = await import('./drawnSetReadout');
 const { morphTargets, registerMorph, setFlatMode, updateFlatMorph } = await import('../runtime/morph');
 const { pulseRingCount, updatePulseRings } = await import('./pulses');
+const { connectorShade, markerShade } = await import('./markerShading');
 const { recentBeamCount } = await import('./beams');
 const { labelledQuakeCount } = await import('./placeLabels');
 const { storeLayerOpacity, storeMagnitudeWindow } = await import('../runtime/settings');
@@ -37,11 +40,39 @@ function quake(id: string, mag: number | null, lon: number, depth: number | unde
   const coordinates = depth === undefined ? [lon, 0] : [lon, 0, depth];
   return { type: 'Feature', id, properties: { mag, time: Date.now() - ageMs, place: id }, geometry: { type: 'Point', coordinates } };
 }
-const instance = (name: string, i: number, size: number) => {
+type V3 = [number, number, number];
+/** One vertex attribute of marker i, checked to be the same on its four corners (the corner number aside). */
+const marker = (name: string, i: number): number[] => {
   const attr = quakeRecords[i].layer.mesh.geometry.getAttribute(name);
-  return Array.from(attr.array as Float32Array).slice(i * size, i * size + size);
+  const corners = [0, 1, 2, 3].map((c) => Array.from(attr.array as Float32Array).slice((i * 4 + c) * attr.itemSize, (i * 4 + c + 1) * attr.itemSize));
+  const shared = (v: number[]) => (name === 'aShape' ? v.slice(1) : v);
+  corners.forEach((v) => expect(shared(v)).toEqual(shared(corners[0])));
+  return corners[0];
 };
-const linesOf = () => quakeGroup.children.filter((c) => c instanceof THREE.LineSegments);
+const linesOf = () => quakeGroup.children.filter((c) => c instanceof THREE.LineSegments) as THREE.LineSegments<THREE.BufferGeometry, THREE.ShaderMaterial>[];
+const view = (uniforms: Record<string, { value: number }>) => ({
+  modelMatrix: quakeGroup.matrixWorld.elements,
+  cameraPosition: (sceneObjects.camera as THREE.Camera).position.toArray() as V3,
+  morph: uniforms.morph.value,
+  backMin: uniforms.backMin.value,
+  layerOpacity: uniforms.layerOpacity.value,
+  pulseClock: uniforms.pulseClock?.value ?? 0,
+});
+/** What the marker shader draws for marker i. */
+const shadeOf = (i: number) => {
+  const [, , phaseOffset, travel] = marker('aShape', i);
+  const color = marker('aColor', i);
+  return markerShade(marker('position', i) as V3, marker('aFlat', i) as V3, color.slice(0, 3) as V3, color[3], { phaseOffset, travel }, view(quakeRecords[i].layer.mesh.material.uniforms));
+};
+/** What the connector shader draws at both ends of connector slot s of the first layer. */
+const lineShadeOf = (s: number) => {
+  const { geometry, material } = linesOf()[0];
+  return [2 * s, 2 * s + 1].map((v) => {
+    const at = (name: string) => Array.from(geometry.getAttribute(name).array as Float32Array).slice(v * geometry.getAttribute(name).itemSize, (v + 1) * geometry.getAttribute(name).itemSize);
+    const color = at('aColor');
+    return connectorShade(at('aAnchor') as V3, at('aAnchorFlat') as V3, color.slice(0, 3) as V3, color[3], view(material.uniforms));
+  });
+};
 
 afterEach(() => {
   clearQuakes();
@@ -65,10 +96,11 @@ describe('quake layer', () => {
       [0, 0],
       [5, 1],
     ]);
-    expect(instance('instRadius', 0, 1)[0]).toBeCloseTo(0.015, 6);
-    expect(instance('instColor', 1, 3)).toEqual([1, 140 / 255, 66 / 255].map(Math.fround));
-    expect(instance('instAlpha', 0, 1)).toEqual([Math.fround(0.9)]);
-    expect(instance('instPos', 1, 3)).toEqual(quakeRecords[1].spherePos.toArray().map(Math.fround));
+    expect(marker('aShape', 0)[1]).toBeCloseTo(0.015, 6);
+    expect(marker('aColor', 1).slice(0, 3)).toEqual([1, 140 / 255, 66 / 255].map(Math.fround));
+    expect(marker('aColor', 0)[3]).toEqual(Math.fround(0.9));
+    expect(marker('position', 1)).toEqual(quakeRecords[1].spherePos.toArray().map(Math.fround));
+    expect(marker('aFlat', 1)).toEqual(quakeRecords[1].flatPos.toArray().map(Math.fround));
   });
 
   it('leaves the group empty and hands an empty list on when nothing is in the window', () => {
@@ -89,7 +121,7 @@ describe('quake layer', () => {
     expect(quakeRecords.filter((r) => r.pulsePhaseOffset !== undefined && r.lineIndex === -1)).toHaveLength(fresh);
     const lines = linesOf();
     expect(lines).toHaveLength(connectors > 0 ? 1 : 0);
-    if (connectors > 0) expect((lines[0] as THREE.LineSegments).geometry.getAttribute('aAlpha').count).toBe(connectors * 2);
+    if (connectors > 0) expect(lines[0].geometry.getAttribute('aColor').count).toBe(connectors * 2);
     expect(morphTargets.filter((e) => e.transient)).toHaveLength(connectors > 0 ? 1 : 0);
   });
 
@@ -111,27 +143,27 @@ describe('quake layer', () => {
   });
 });
 
-describe('facing pass', () => {
+describe('far-side dimming and flash', () => {
   // Longitude −90° faces the camera on +Z; +90° lies on the far side.
   const near = quake('near', 5, -90, 0);
   const far = quake('far', 5, 90, 0);
   const base = [1, 224 / 255, 102 / 255];
-  const colourOf = (i: number) => instance('instColor', i, 3);
 
   it('dims the far side to the far-side floor, the connectors with it, and nothing on the flat map', () => {
     addQuakeLayer([near, far], 0.9, 0.35);
     updateQuakeFacing();
-    colourOf(0).forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
-    colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(base[k] * 0.1, 5));
-    expect(instance('instAlpha', 1, 1)[0]).toBeCloseTo(0.09, 5);
-    const aAlpha = (linesOf()[0] as THREE.LineSegments).geometry.getAttribute('aAlpha');
-    expect([aAlpha.getX(0), aAlpha.getX(2)].map((a) => +a.toFixed(4))).toEqual([0.35, 0.035]);
+    shadeOf(0).color.forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
+    shadeOf(1).color.forEach((c, k) => expect(c).toBeCloseTo(base[k] * 0.1, 5));
+    expect(shadeOf(1).alpha).toBeCloseTo(0.09, 5);
+    expect([...lineShadeOf(0), ...lineShadeOf(1)].map((shade) => +shade.alpha.toFixed(4))).toEqual([0.35, 0.35, 0.035, 0.035]);
 
     setFlatMode(true);
     updateFlatMorph(1);
     updateQuakeFacing();
-    expect(instance('instPos', 1, 3)).toEqual(quakeRecords[1].flatPos.toArray().map(Math.fround));
-    colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
+    expect(quakeRecords[1].pos.toArray()).toEqual(quakeRecords[1].flatPos.toArray());
+    expect(quakeRecords[1].layer.mesh.material.uniforms.morph.value).toBe(1);
+    shadeOf(1).color.forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
+    expect(lineShadeOf(1)[0].alpha).toBeCloseTo(0.35, 5);
     setFlatMode(false);
     updateFlatMorph(1);
   });
@@ -143,11 +175,33 @@ describe('facing pass', () => {
     // Depth 0: travel share 0.15, spark window 0.0675, peak at 12 % of it.
     const peak = 0.15 * 0.45 * 0.12;
     const offset = (time % 5227) / 5227;
-    vi.spyOn(performance, 'now').mockReturnValue((((peak - offset) % 1) + 1) * 5227);
+    vi.spyOn(performance, 'now').mockReturnValue((((peak - offset) % 1) + 1) * 5227 + 5227 * 3000);
     updateQuakeFacing();
     const flashed = base.map((c) => c + (1 - c) * 0.55);
-    colourOf(0).forEach((c, k) => expect(c).toBeCloseTo(flashed[k], 4));
-    colourOf(1).forEach((c, k) => expect(c).toBeCloseTo(flashed[k] * 0.1, 4));
+    shadeOf(0).color.forEach((c, k) => expect(c).toBeCloseTo(flashed[k], 4));
+    shadeOf(1).color.forEach((c, k) => expect(c).toBeCloseTo(flashed[k] * 0.1, 4));
+  });
+
+  it('uploads nothing on a still frame, and only the rewritten slots when another display changes an opacity', () => {
+    addQuakeLayer([near, far, quake('third', 4, -90, 100)], 0.9, 0.35);
+    updateQuakeFacing();
+    const buffers = () => [quakeRecords[0].layer.mesh.geometry, linesOf()[0].geometry].flatMap((g) => Object.values(g.attributes).map((a) => (a as THREE.BufferAttribute).version));
+    const before = buffers();
+    updateQuakeFacing();
+    updateQuakeFacing();
+    expect(buffers()).toEqual(before);
+
+    quakeRecords[1].baseOpacity = 0;
+    quakeRecords[2].lineBaseOpacity = 1;
+    expect(shadeOf(1).alpha).toBe(0);
+    expect(lineShadeOf(2)[0].alpha).toBeCloseTo(1, 5);
+    updateQuakeFacing();
+    const { markerColor, lineColor } = quakeRecords[1].layer;
+    expect([markerColor.updateRange, lineColor?.updateRange]).toEqual([
+      { offset: 16, count: 16 },
+      { offset: 16, count: 8 },
+    ]);
+    expect(buffers().filter((v, k) => v !== before[k])).toHaveLength(2);
   });
 });
 
@@ -193,12 +247,12 @@ describe('recent-activity pulse', () => {
     vi.spyOn(Date, 'now').mockReturnValue(time + HOUR);
     addQuakeLayer([fresh('deep', 300)], 0.9, 0.35);
     storeLayerOpacity('pulses', 0);
-    const base = instance('instColor', 0, 3);
+    const base = marker('aColor', 0).slice(0, 3);
     let pulseDrawn = false;
     let flashed = false;
     overCycle(() => {
       pulseDrawn ||= pulseGroup.children.some((c) => c instanceof THREE.Mesh && shown(c));
-      flashed ||= instance('instColor', 0, 3).some((c, k) => c > base[k] + 0.05);
+      flashed ||= shadeOf(0).color.some((c, k) => c > base[k] + 0.05);
     });
     expect({ pulseDrawn, flashed }).toEqual({ pulseDrawn: false, flashed: true });
   });

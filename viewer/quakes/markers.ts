@@ -1,6 +1,12 @@
-// Quake markers: one instanced screen-facing disc per quake at its hypocentre, coloured by depth and sized by
-// magnitude, with the depth connectors of a layer in one line batch, the quake records every other display reads,
-// and the per-frame facing pass that dims the far side and flashes fresh quakes.
+// Quake markers: one screen-facing disc per quake at its hypocentre, coloured by depth and sized by magnitude,
+// all discs of a layer in one plain indexed mesh (four vertices each) and its depth connectors in one line batch;
+// the quake records every other display reads; and the per-frame pass that hands the shaders their uniforms.
+//
+// Why a plain mesh and not one instanced quad: on a software renderer every instance of an instanced draw costs
+// about as much as a small draw call, so 100,000 instances took five times as long as the same quads as one mesh.
+// Why the shaders dim and flash: a per-frame pass over every marker rewrote and re-uploaded all colours even
+// when nothing moved; the shaders derive them from the camera, the morph and the clock, so a still frame
+// uploads nothing. The morph blends the globe and map positions in the shader for the same reason.
 import * as THREE from 'three';
 import { flatPoint, latLonDepthToVector3 } from '../runtime/geoVectors';
 import {
@@ -24,29 +30,49 @@ import { clearRecentBeams, makeRecentBeam, updateRecentBeams } from './beams';
 import { depthColor } from './depthColor';
 import { describeDrawnSet } from './drawnSetReadout';
 import { resetDayTrail } from './dayTrailHistory';
-import { facingBrightness, outwardNormal } from './facing';
+import { MARKER_FLASH_GLSL, NO_PULSE, pulseClockAt, SHADING_GLSL } from './markerShading';
 import { clearQuakeLabels, addQuakeLabelCandidates } from './placeLabels';
 import { addPulseRing, clearPulseRings } from './pulses';
-import { isFreshQuake, PULSE_MARKER_FLASH, pulsePhase, pulsePhaseOffset, pulseSpark, pulseTravelShare } from './pulseMath';
+import { isFreshQuake, pulsePhaseOffset, pulseTravelShare } from './pulseMath';
 import { quakeLat, quakeLon, quakeMag, quakePlace, quakeTime, type QuakeFeature } from './quakeFeature';
 import { magRadius, quakeVisualScaleFor } from './quakeSizing';
 
-type MarkerMaterial = THREE.ShaderMaterial & { uniforms: { visualScale: { value: number } } };
+type MarkerMaterial = THREE.ShaderMaterial & {
+  uniforms: {
+    visualScale: { value: number };
+    morph: { value: number };
+    backMin: { value: number };
+    layerOpacity: { value: number };
+    pulseClock: { value: number };
+  };
+};
+type LineMaterial = THREE.ShaderMaterial & {
+  uniforms: { morph: { value: number }; backMin: { value: number }; layerOpacity: { value: number } };
+};
+
+/** Vertices per marker: the four corners of its quad. */
+export const MARKER_VERTICES = 4;
+
+/** The slots of a buffer written since its last upload, so one upload covers them all. */
+interface DirtyRange {
+  first: number;
+  last: number;
+}
 
 export interface QuakeLayer {
-  mesh: THREE.Mesh<THREE.InstancedBufferGeometry, MarkerMaterial>;
-  instPos: THREE.InstancedBufferAttribute;
-  instRadius: THREE.InstancedBufferAttribute;
-  instColor: THREE.InstancedBufferAttribute;
-  instAlpha: THREE.InstancedBufferAttribute;
-  lines: THREE.LineSegments<THREE.BufferGeometry, THREE.ShaderMaterial> | null;
-  aColor: THREE.BufferAttribute | null;
-  aAlpha: THREE.BufferAttribute | null;
+  mesh: THREE.Mesh<THREE.BufferGeometry, MarkerMaterial>;
+  /** Per marker vertex: base colour and base opacity. */
+  markerColor: THREE.BufferAttribute;
+  lines: THREE.LineSegments<THREE.BufferGeometry, LineMaterial> | null;
+  /** Per connector vertex: base colour and base opacity. */
+  lineColor: THREE.BufferAttribute | null;
+  markerDirty: DirtyRange;
+  lineDirty: DirtyRange;
 }
 
 export interface QuakeRecord {
   layer: QuakeLayer;
-  /** Instance slot in the layer's marker buffers. */
+  /** Marker slot in the layer's mesh (vertices 4i … 4i + 3). */
   index: number;
   /** Connector slot (vertices 2i and 2i + 1), or −1 for a fresh quake, which has a beam instead. */
   lineIndex: number;
@@ -61,12 +87,12 @@ export interface QuakeRecord {
   radius: number;
   baseColor: THREE.Color;
   lineBaseColor: THREE.Color;
-  /** Read every frame; other displays rewrite it (0 hides a marker and makes it unpickable). */
+  /** Other displays rewrite it (0 hides a marker and makes it unpickable); the new value is drawn next frame. */
   baseOpacity: number;
   lineBaseOpacity: number;
   spherePos: THREE.Vector3;
   flatPos: THREE.Vector3;
-  /** Current centre: the one place the marker's position is decided, for drawing and picking alike. */
+  /** Current centre: the blend the shader draws, kept here for picking. */
   pos: THREE.Vector3;
   /** The surface point above the quake, where labels and callouts anchor. */
   labelSphere: THREE.Vector3;
@@ -74,6 +100,94 @@ export interface QuakeRecord {
   /** Fresh quakes only; their presence marks a record as fresh. */
   pulsePhaseOffset?: number;
   pulseTravel?: number;
+}
+
+function markDirty(range: DirtyRange, slot: number): void {
+  if (slot < range.first) range.first = slot;
+  if (slot > range.last) range.last = slot;
+}
+
+const cleanRange = (): DirtyRange => ({ first: Infinity, last: -1 });
+
+/** Writes a base opacity into every vertex of one slot (`perSlot` vertices of 4 components). */
+function writeOpacity(attr: THREE.BufferAttribute, slot: number, perSlot: number, opacity: number): void {
+  const array = attr.array as Float32Array;
+  for (let v = slot * perSlot; v < (slot + 1) * perSlot; v++) array[v * 4 + 3] = opacity;
+}
+
+/**
+ * A quake record whose two opacities write through to the layer's vertex data: the shaders read them from
+ * there, and the writers (the aftershock replay hides and flashes markers) simply assign the field.
+ */
+class MarkerRecord implements QuakeRecord {
+  pulsePhaseOffset?: number;
+  pulseTravel?: number;
+  private _baseOpacity: number;
+  private _lineBaseOpacity: number;
+
+  constructor(
+    readonly layer: QuakeLayer,
+    readonly index: number,
+    public lineIndex: number,
+    fields: Omit<QuakeRecord, 'layer' | 'index' | 'lineIndex' | 'baseOpacity' | 'lineBaseOpacity'>,
+    baseOpacity: number,
+    lineBaseOpacity: number,
+  ) {
+    this.lat = fields.lat;
+    this.lon = fields.lon;
+    this.place = fields.place;
+    this.mag = fields.mag;
+    this.depth = fields.depth;
+    this.time = fields.time;
+    this.url = fields.url;
+    this.radius = fields.radius;
+    this.baseColor = fields.baseColor;
+    this.lineBaseColor = fields.lineBaseColor;
+    this.spherePos = fields.spherePos;
+    this.flatPos = fields.flatPos;
+    this.pos = fields.pos;
+    this.labelSphere = fields.labelSphere;
+    this.labelFlat = fields.labelFlat;
+    this._baseOpacity = baseOpacity;
+    this._lineBaseOpacity = lineBaseOpacity;
+  }
+
+  lat: number;
+  lon: number;
+  place: string | null;
+  mag: number;
+  depth: number | null;
+  time: number | null;
+  url: string | null;
+  radius: number;
+  baseColor: THREE.Color;
+  lineBaseColor: THREE.Color;
+  spherePos: THREE.Vector3;
+  flatPos: THREE.Vector3;
+  pos: THREE.Vector3;
+  labelSphere: THREE.Vector3;
+  labelFlat: THREE.Vector3;
+
+  get baseOpacity(): number {
+    return this._baseOpacity;
+  }
+
+  set baseOpacity(value: number) {
+    this._baseOpacity = value;
+    writeOpacity(this.layer.markerColor, this.index, MARKER_VERTICES, value);
+    markDirty(this.layer.markerDirty, this.index);
+  }
+
+  get lineBaseOpacity(): number {
+    return this._lineBaseOpacity;
+  }
+
+  set lineBaseOpacity(value: number) {
+    this._lineBaseOpacity = value;
+    if (this.lineIndex < 0 || !this.layer.lineColor) return;
+    writeOpacity(this.layer.lineColor, this.lineIndex, 2, value);
+    markDirty(this.layer.lineDirty, this.lineIndex);
+  }
 }
 
 const _quakeLayers: QuakeLayer[] = [];
@@ -95,21 +209,33 @@ export function setQuakeAftershockMode(on: boolean): void {
   _aftershockMode = on;
 }
 
+// position: the globe centre; aFlat: the map centre; aColor: base colour and opacity; aShape: corner number
+// (0..3 counter-clockwise from bottom left), magnitude radius, pulse phase offset, pulse travel share.
 const MARKER_VERTEX = /* glsl */ `
-attribute vec3 instPos;
-attribute float instRadius;
-attribute vec3 instColor;
-attribute float instAlpha;
+attribute vec3 aFlat;
+attribute vec4 aColor;
+attribute vec4 aShape;
 uniform float visualScale;
+uniform float layerOpacity;
+uniform float pulseClock;
 varying vec3 vColor;
 varying float vAlpha;
 varying vec2 vDisc;
+${SHADING_GLSL}
 void main() {
-  vColor = instColor;
-  vAlpha = instAlpha;
-  vDisc = position.xy;
-  vec4 mv = modelViewMatrix * vec4(instPos, 1.0);
-  mv.xy += position.xy * (instRadius * visualScale);
+  float brightness = facingBrightness(position, aFlat);
+  float flash = aShape.w < 0.0 ? 0.0 : ${MARKER_FLASH_GLSL} * pulseSpark(fract(pulseClock + aShape.z), aShape.w);
+  vColor = mix(aColor.rgb, vec3(1.0), flash) * brightness;
+  vAlpha = aColor.a * brightness * layerOpacity;
+  if (vAlpha <= 0.0) {
+    // Hidden: outside the clip volume, so it costs no rasterisation.
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+    return;
+  }
+  float corner = aShape.x;
+  vDisc = vec2(corner == 1.0 || corner == 2.0 ? 1.0 : -1.0, corner >= 2.0 ? 1.0 : -1.0);
+  vec4 mv = modelViewMatrix * vec4(mix(position, aFlat, morph), 1.0);
+  mv.xy += vDisc * (aShape.y * visualScale);
   gl_Position = projectionMatrix * mv;
 }`;
 
@@ -126,14 +252,20 @@ void main() {
   gl_FragColor = vec4(vColor, alpha);
 }`;
 
+// position: the morphing connector end (the morph registry writes it); aAnchor, aAnchorFlat: its marker's
+// centre on globe and map, so both ends dim exactly as the marker does.
 const LINE_VERTEX = /* glsl */ `
-attribute vec3 aColor;
-attribute float aAlpha;
+attribute vec3 aAnchor;
+attribute vec3 aAnchorFlat;
+attribute vec4 aColor;
+uniform float layerOpacity;
 varying vec3 vColor;
 varying float vAlpha;
+${SHADING_GLSL}
 void main() {
-  vColor = aColor;
-  vAlpha = aAlpha;
+  float brightness = facingBrightness(aAnchor, aAnchorFlat);
+  vColor = aColor.rgb * brightness;
+  vAlpha = aColor.a * brightness * layerOpacity;
   gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0);
 }`;
 
@@ -144,25 +276,30 @@ void main() {
   gl_FragColor = vec4(vColor, vAlpha);
 }`;
 
-/** One quad instanced `count` times, with the four per-instance buffers. */
-export function makeQuakeMarkerGeometry(count: number): THREE.InstancedBufferGeometry {
-  const geometry = new THREE.InstancedBufferGeometry();
-  geometry.setAttribute(
-    'position',
-    new THREE.BufferAttribute(new Float32Array([-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0]), 3),
-  );
-  geometry.setIndex([0, 1, 2, 0, 2, 3]);
-  geometry.setAttribute('instPos', new THREE.InstancedBufferAttribute(new Float32Array(count * 3), 3));
-  geometry.setAttribute('instRadius', new THREE.InstancedBufferAttribute(new Float32Array(count), 1));
-  geometry.setAttribute('instColor', new THREE.InstancedBufferAttribute(new Float32Array(count * 3), 3));
-  geometry.setAttribute('instAlpha', new THREE.InstancedBufferAttribute(new Float32Array(count), 1));
-  geometry.instanceCount = count;
+/** `count` markers of four vertices each, two triangles per marker, with every vertex attribute allocated. */
+export function makeQuakeMarkerGeometry(count: number): THREE.BufferGeometry {
+  const vertices = count * MARKER_VERTICES;
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(vertices * 3), 3));
+  geometry.setAttribute('aFlat', new THREE.BufferAttribute(new Float32Array(vertices * 3), 3));
+  geometry.setAttribute('aColor', new THREE.BufferAttribute(new Float32Array(vertices * 4), 4));
+  geometry.setAttribute('aShape', new THREE.BufferAttribute(new Float32Array(vertices * 4), 4));
+  const index = vertices > 65536 ? new Uint32Array(count * 6) : new Uint16Array(count * 6);
+  for (let i = 0; i < count; i++) {
+    const v = i * MARKER_VERTICES;
+    index.set([v, v + 1, v + 2, v, v + 2, v + 3], i * 6);
+  }
+  geometry.setIndex(new THREE.BufferAttribute(index, 1));
   return geometry;
+}
+
+function facingUniforms() {
+  return { morph: { value: 0 }, backMin: { value: 1 }, layerOpacity: { value: 1 } };
 }
 
 export function makeQuakeMarkerMaterial(): MarkerMaterial {
   return new THREE.ShaderMaterial({
-    uniforms: { visualScale: { value: 1 } },
+    uniforms: { ...facingUniforms(), visualScale: { value: 1 }, pulseClock: { value: 0 } },
     vertexShader: MARKER_VERTEX,
     fragmentShader: MARKER_FRAGMENT,
     transparent: true,
@@ -172,14 +309,15 @@ export function makeQuakeMarkerMaterial(): MarkerMaterial {
   }) as MarkerMaterial;
 }
 
-export function makeQuakeLineMaterial(): THREE.ShaderMaterial {
+export function makeQuakeLineMaterial(): LineMaterial {
   return new THREE.ShaderMaterial({
+    uniforms: facingUniforms(),
     vertexShader: LINE_VERTEX,
     fragmentShader: LINE_FRAGMENT,
     transparent: true,
     depthTest: true,
     depthWrite: true,
-  });
+  }) as LineMaterial;
 }
 
 /**
@@ -222,13 +360,9 @@ export function clearQuakes(): void {
   clearQuakeLabels();
 }
 
-/** Writes every record's current centre for the eased morph value m (the morph driver calls this). */
+/** Keeps every record's centre where the shader draws it, for picking (the morph driver calls this). */
 function applyMorphToQuakeMarkers(m: number): void {
-  for (const r of _quakeRecords) {
-    r.pos.lerpVectors(r.spherePos, r.flatPos, m);
-    r.layer.instPos.setXYZ(r.index, r.pos.x, r.pos.y, r.pos.z);
-  }
-  for (const layer of _quakeLayers) layer.instPos.needsUpdate = true;
+  for (const r of _quakeRecords) r.pos.lerpVectors(r.spherePos, r.flatPos, m);
 }
 
 function hookMorph(): void {
@@ -248,6 +382,57 @@ function writePair(out: Float32Array, slot: number, surface: THREE.Vector3, hypo
   out[o + 5] = hypo.z;
 }
 
+/** Writes `count` copies of (x, y, z) from vertex `first` on. */
+function fill3(out: Float32Array, first: number, count: number, p: THREE.Vector3): void {
+  for (let v = first; v < first + count; v++) {
+    out[v * 3] = p.x;
+    out[v * 3 + 1] = p.y;
+    out[v * 3 + 2] = p.z;
+  }
+}
+
+function fill4(out: Float32Array, first: number, count: number, a: number, b: number, c: number, d: number): void {
+  for (let v = first; v < first + count; v++) {
+    out[v * 4] = a;
+    out[v * 4 + 1] = b;
+    out[v * 4 + 2] = c;
+    out[v * 4 + 3] = d;
+  }
+}
+
+interface MarkerArrays {
+  sphere: Float32Array;
+  flat: Float32Array;
+  color: Float32Array;
+  shape: Float32Array;
+}
+
+function writeMarker(
+  arrays: MarkerArrays,
+  slot: number,
+  sphere: THREE.Vector3,
+  flat: THREE.Vector3,
+  color: THREE.Color,
+  opacity: number,
+  radius: number,
+  pulse: { phaseOffset: number; travel: number },
+): void {
+  const first = slot * MARKER_VERTICES;
+  fill3(arrays.sphere, first, MARKER_VERTICES, sphere);
+  fill3(arrays.flat, first, MARKER_VERTICES, flat);
+  fill4(arrays.color, first, MARKER_VERTICES, color.r, color.g, color.b, opacity);
+  for (let corner = 0; corner < MARKER_VERTICES; corner++) {
+    const o = (first + corner) * 4;
+    arrays.shape[o] = corner;
+    arrays.shape[o + 1] = radius;
+    arrays.shape[o + 2] = pulse.phaseOffset;
+    arrays.shape[o + 3] = pulse.travel;
+  }
+}
+
+const floatArray = (geometry: THREE.BufferGeometry, name: string): Float32Array =>
+  geometry.getAttribute(name).array as Float32Array;
+
 /**
  * Adds one layer without clearing what is already drawn; returns the features it drew (those inside the
  * magnitude window).
@@ -263,28 +448,38 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
 
   const geometry = makeQuakeMarkerGeometry(kept.length);
   const mesh = new THREE.Mesh(geometry, makeQuakeMarkerMaterial());
-  // The quad's own bounds are a 2 × 2 square at the origin, not the spread of its instances.
+  // The shader places the markers (and morphs them): the geometry's own bounds describe no drawn position.
   mesh.frustumCulled = false;
+  const markerArrays: MarkerArrays = {
+    sphere: floatArray(geometry, 'position'),
+    flat: floatArray(geometry, 'aFlat'),
+    color: floatArray(geometry, 'aColor'),
+    shape: floatArray(geometry, 'aShape'),
+  };
   const layer: QuakeLayer = {
     mesh,
-    instPos: geometry.getAttribute('instPos') as THREE.InstancedBufferAttribute,
-    instRadius: geometry.getAttribute('instRadius') as THREE.InstancedBufferAttribute,
-    instColor: geometry.getAttribute('instColor') as THREE.InstancedBufferAttribute,
-    instAlpha: geometry.getAttribute('instAlpha') as THREE.InstancedBufferAttribute,
+    markerColor: geometry.getAttribute('aColor') as THREE.BufferAttribute,
     lines: null,
-    aColor: null,
-    aAlpha: null,
+    lineColor: null,
+    markerDirty: cleanRange(),
+    lineDirty: cleanRange(),
   };
 
   let lineGeometry: THREE.BufferGeometry | null = null;
   let sphereLines: Float32Array | null = null;
   let flatLines: Float32Array | null = null;
+  let anchors: Float32Array | null = null;
+  let flatAnchors: Float32Array | null = null;
+  let lineColors: Float32Array | null = null;
   if (lineCount > 0) {
     lineGeometry = new THREE.BufferGeometry();
-    layer.aColor = new THREE.BufferAttribute(new Float32Array(lineCount * 6), 3);
-    layer.aAlpha = new THREE.BufferAttribute(new Float32Array(lineCount * 2), 1);
-    lineGeometry.setAttribute('aColor', layer.aColor);
-    lineGeometry.setAttribute('aAlpha', layer.aAlpha);
+    anchors = new Float32Array(lineCount * 6);
+    flatAnchors = new Float32Array(lineCount * 6);
+    lineColors = new Float32Array(lineCount * 8);
+    lineGeometry.setAttribute('aAnchor', new THREE.BufferAttribute(anchors, 3));
+    lineGeometry.setAttribute('aAnchorFlat', new THREE.BufferAttribute(flatAnchors, 3));
+    layer.lineColor = new THREE.BufferAttribute(lineColors, 4);
+    lineGeometry.setAttribute('aColor', layer.lineColor);
     sphereLines = new Float32Array(lineCount * 6);
     flatLines = new Float32Array(lineCount * 6);
   }
@@ -292,6 +487,7 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
   // Quakes loaded while the flat map is showing appear in place at once.
   const m = easeMorph(flatMorph);
   const labelCandidates: QuakeRecord[] = [];
+  const noPulse = { phaseOffset: 0, travel: NO_PULSE };
   let nextLine = 0;
   kept.forEach((f, i) => {
     const lat = quakeLat(f);
@@ -307,38 +503,35 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
     const rgb = depthColor(depth);
     const color = new THREE.Color(rgb.r, rgb.g, rgb.b);
     const radius = magRadius(mag);
-    const pos = spherePos.clone().lerp(flatPos, m);
-    layer.instPos.setXYZ(i, pos.x, pos.y, pos.z);
-    layer.instRadius.setX(i, radius);
-    layer.instColor.setXYZ(i, color.r, color.g, color.b);
-    layer.instAlpha.setX(i, dotOpacity);
+    const pulse = fresh[i] ? { phaseOffset: pulsePhaseOffset(time), travel: pulseTravelShare(depth) } : noPulse;
+    writeMarker(markerArrays, i, spherePos, flatPos, color, dotOpacity, radius, pulse);
 
-    const record: QuakeRecord = {
+    const record = new MarkerRecord(
       layer,
-      index: i,
-      lineIndex: -1,
-      lat,
-      lon,
-      place: quakePlace(f),
-      mag,
-      depth,
-      time: typeof f.properties.time === 'number' ? f.properties.time : null,
-      url: typeof f.properties.url === 'string' ? f.properties.url : null,
-      radius,
-      baseColor: color,
-      lineBaseColor: color.clone(),
-      baseOpacity: dotOpacity,
-      lineBaseOpacity: lineOpacity,
-      spherePos,
-      flatPos,
-      pos,
-      labelSphere,
-      labelFlat,
-    };
+      i,
+      -1,
+      {
+        lat,
+        lon,
+        place: quakePlace(f),
+        mag,
+        depth,
+        time: typeof f.properties.time === 'number' ? f.properties.time : null,
+        url: typeof f.properties.url === 'string' ? f.properties.url : null,
+        radius,
+        baseColor: color,
+        lineBaseColor: color.clone(),
+        spherePos,
+        flatPos,
+        pos: spherePos.clone().lerp(flatPos, m),
+        labelSphere,
+        labelFlat,
+      },
+      dotOpacity,
+      lineOpacity,
+    );
 
     if (fresh[i]) {
-      const phaseOffset = pulsePhaseOffset(time);
-      const travel = pulseTravelShare(depth);
       const beam = makeRecentBeam({
         sphereA: labelSphere,
         sphereB: spherePos,
@@ -346,23 +539,22 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
         flatB: flatPos,
         color,
         magRadius: radius,
-        pulsePhaseOffset: phaseOffset,
-        pulseTravel: travel,
+        pulsePhaseOffset: pulse.phaseOffset,
+        pulseTravel: pulse.travel,
       });
       quakeGroup.add(beam);
       addPulseRing(lat, lon, mag, depth ?? 0, time);
-      record.pulsePhaseOffset = phaseOffset;
-      record.pulseTravel = travel;
+      record.pulsePhaseOffset = pulse.phaseOffset;
+      record.pulseTravel = pulse.travel;
       labelCandidates.push(record);
-    } else if (sphereLines && flatLines && layer.aColor && layer.aAlpha) {
+    } else if (sphereLines && flatLines && anchors && flatAnchors && lineColors) {
       const slot = nextLine++;
       record.lineIndex = slot;
       writePair(sphereLines, slot, labelSphere, spherePos);
       writePair(flatLines, slot, labelFlat, flatPos);
-      layer.aColor.setXYZ(slot * 2, color.r, color.g, color.b);
-      layer.aColor.setXYZ(slot * 2 + 1, color.r, color.g, color.b);
-      layer.aAlpha.setX(slot * 2, lineOpacity);
-      layer.aAlpha.setX(slot * 2 + 1, lineOpacity);
+      fill3(anchors, slot * 2, 2, spherePos);
+      fill3(flatAnchors, slot * 2, 2, flatPos);
+      fill4(lineColors, slot * 2, 2, color.r, color.g, color.b, lineOpacity);
     }
     _quakeRecords.push(record);
   });
@@ -398,59 +590,47 @@ export function quakeLayerCount(): number {
   return _quakeLayers.length;
 }
 
-const _world = new THREE.Vector3();
-const _normal = new THREE.Vector3();
-const _color = new THREE.Color();
-const _lineColor = new THREE.Color();
-const WHITE = new THREE.Color(1, 1, 1);
+/** Uploads, in one range per buffer, the opacities rewritten since the last frame. */
+function flushOpacities(attr: THREE.BufferAttribute | null, range: DirtyRange, perSlot: number): void {
+  if (!attr || range.last < 0) return;
+  attr.updateRange.offset = range.first * perSlot * 4;
+  attr.updateRange.count = (range.last - range.first + 1) * perSlot * 4;
+  attr.needsUpdate = true;
+  range.first = Infinity;
+  range.last = -1;
+}
 
-/** Once per frame: size uniform, far-side dimming, the fresh-quake flash, then the beams. */
+/**
+ * Once per frame: the uniforms from which the shaders size, dim and flash every marker and connector (the
+ * size multiplier, the camera-independent far-side floor, the morph, the layer opacities, the pulse clock),
+ * any opacities other displays rewrote, then the beams.
+ */
 export function updateQuakeFacing(): void {
-  if (_quakeRecords.length === 0) return;
+  if (_quakeLayers.length === 0) return;
   quakeGroup.updateMatrixWorld();
   const visualScale = computeQuakeVisualScale();
   const backMin = effectiveBackMinBrightness();
   const now = performance.now();
   const m = easeMorph(flatMorph);
+  const pulseClock = pulseClockAt(now);
   const quakeOpacity = getLayerOpacity('quakes');
   const lineOpacity = getLayerOpacity('depthLines');
-  const groupMatrix = quakeGroup.matrixWorld;
-  const camPos = camera.position;
-
-  for (const layer of _quakeLayers) layer.mesh.material.uniforms.visualScale.value = visualScale;
-
-  for (const r of _quakeRecords) {
-    _world.copy(r.pos).applyMatrix4(groupMatrix);
-    outwardNormal(_world, quakeGroup.quaternion, m, _normal);
-    const brightness = facingBrightness(_normal, _world, camPos, backMin);
-
-    _color.copy(r.baseColor);
-    if (r.pulsePhaseOffset !== undefined && r.pulseTravel !== undefined) {
-      // The flash comes before the darkening, so a flashing marker on the far side stays dim.
-      const spark = pulseSpark(pulsePhase(now, r.pulsePhaseOffset), r.pulseTravel);
-      _color.lerp(WHITE, PULSE_MARKER_FLASH * spark);
-    }
-    _color.multiplyScalar(brightness);
-    const layer = r.layer;
-    layer.instColor.setXYZ(r.index, _color.r, _color.g, _color.b);
-    layer.instAlpha.setX(r.index, r.baseOpacity * brightness * quakeOpacity);
-
-    if (r.lineIndex >= 0 && layer.aColor && layer.aAlpha) {
-      _lineColor.copy(r.lineBaseColor).multiplyScalar(brightness);
-      const alpha = r.lineBaseOpacity * brightness * lineOpacity;
-      const v = r.lineIndex * 2;
-      layer.aColor.setXYZ(v, _lineColor.r, _lineColor.g, _lineColor.b);
-      layer.aColor.setXYZ(v + 1, _lineColor.r, _lineColor.g, _lineColor.b);
-      layer.aAlpha.setX(v, alpha);
-      layer.aAlpha.setX(v + 1, alpha);
-    }
-  }
 
   for (const layer of _quakeLayers) {
-    layer.instColor.needsUpdate = true;
-    layer.instAlpha.needsUpdate = true;
-    if (layer.aColor) layer.aColor.needsUpdate = true;
-    if (layer.aAlpha) layer.aAlpha.needsUpdate = true;
+    const u = layer.mesh.material.uniforms;
+    u.visualScale.value = visualScale;
+    u.morph.value = m;
+    u.backMin.value = backMin;
+    u.layerOpacity.value = quakeOpacity;
+    u.pulseClock.value = pulseClock;
+    flushOpacities(layer.markerColor, layer.markerDirty, MARKER_VERTICES);
+    if (layer.lines) {
+      const lu = layer.lines.material.uniforms;
+      lu.morph.value = m;
+      lu.backMin.value = backMin;
+      lu.layerOpacity.value = lineOpacity;
+      flushOpacities(layer.lineColor, layer.lineDirty, 2);
+    }
   }
-  updateRecentBeams(visualScale, backMin, camPos, now);
+  updateRecentBeams(visualScale, backMin, camera.position, now);
 }

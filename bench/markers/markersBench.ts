@@ -1,9 +1,11 @@
 // What quake markers cost a frame of the real viewer, in headless Chromium (software GL), as ratios taken in
 // one run so that the machine's load cancels out:
 // - the frame with 1,000, 10,000 and 100,000 markers drawn over the same frame with the same set hidden by
-//   the Earthquakes layer switch (depth connectors off; a last case at 100,000 with them on);
+//   the Earthquakes layer switch, frame for frame in alternation (depth connectors off; a last case at 100,000
+//   with them on);
 // - the per-frame JavaScript of the steps that walk the markers (hover pass, facing pass), with the pointer
-//   resting on the canvas and nothing changing, over one plain loop summing 100,000 floats;
+//   resting on the canvas and nothing changing, over one plain loop summing 100,000 floats (both run back to
+//   back many times, the page clock being coarse; the loop's median round is the yardstick);
 // - bytes uploaded to the GPU per still frame.
 // The machine's load average is printed before and after, since other work on the machine moves every figure.
 //
@@ -28,18 +30,17 @@ const session = await openBenchPage();
 try {
   const { page } = session;
   const repeats = await page.evaluate(() => window.orvalisBench!.repeatedPositions(100_000));
-  const plainLoop = summarise(await page.evaluate(() => window.orvalisBench!.plainLoopMs(200)));
+  const plainLoopTimes = await page.evaluate(() => window.orvalisBench!.plainLoopMs(20));
+  const plainLoopMs = [...plainLoopTimes].sort((a, b) => a - b)[plainLoopTimes.length >> 1];
+  // Warm-up, untimed: the page's own start-up work (coastline levels, textures) is over before the first case.
+  await page.evaluate(() => window.orvalisBench!.markerFrames(1_000, 3, true));
   const results = [];
   for (const c of cases) {
-    const run = (hidden: boolean) =>
-      page.evaluate(([n, f, h, lines]) => window.orvalisBench!.markerFrames(n, f, { hidden: h, depthLines: lines }), [
-        c.markers,
-        frames,
-        hidden,
-        c.depthLines,
-      ] as const);
-    const hidden = await run(true);
-    const shown = await run(false);
+    const { shown, hidden, markerJsRepeatedMs } = await page.evaluate(([n, f, lines]) => window.orvalisBench!.markerFrames(n, f, lines), [
+      c.markers,
+      frames,
+      c.depthLines,
+    ] as const);
     const frame = summarise(shown.frameMs);
     const hiddenFrame = summarise(hidden.frameMs);
     const markerJs = summarise(shown.markerJsMs);
@@ -50,14 +51,15 @@ try {
       frameOverHidden: round(frame.medianMs / hiddenFrame.medianMs, 2),
       jsMs: median(shown.jsMs),
       markerJs,
-      markerJsOverPlainLoop: round(markerJs.medianMs / plainLoop.medianMs),
+      markerJsRepeatedMs: round(markerJsRepeatedMs, 4),
+      markerJsOverPlainLoop: round(markerJsRepeatedMs / plainLoopMs),
       uploadBytesPerFrame: median(shown.uploadBytes),
       uploadBytesPerFrameHidden: median(hidden.uploadBytes),
     });
   }
   console.log(
     JSON.stringify(
-      { bench: 'markers', framesPerCase: frames, loadAverage: { before: loadBefore, after: load() }, repeatedPositions: repeats, plainLoop, results },
+      { bench: 'markers', framesPerCase: frames, loadAverage: { before: loadBefore, after: load() }, repeatedPositions: repeats, plainLoopMs: round(plainLoopMs, 4), results },
       null,
       2,
     ),

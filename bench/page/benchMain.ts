@@ -109,48 +109,73 @@ interface FrameCase {
   uploadBytes: number[];
 }
 
-/**
- * `frames` steady frames of the real frame loop with `count` markers drawn (or the same set hidden by the
- * Earthquakes layer switch), the pointer resting on the canvas and nothing else changing.
- */
-function markerFrames(count: number, frames: number, options: { hidden: boolean; depthLines: boolean }): FrameCase {
-  countUploads();
-  buildQuakes(syntheticQuakes(count));
-  setQuakeDepthLinesVisible(options.depthLines);
-  quakeGroup.visible = !options.hidden;
-  mouse.set(0.1, 0.1);
-  const steps = frameSteps();
+const emptyCase = (): FrameCase => ({ frameMs: [], jsMs: [], markerJsMs: [], uploadBytes: [] });
+
+/** One frame of the real frame loop, its parts timed, the GPU finished. */
+function timedFrame(into: FrameCase | null): void {
   const markerSteps = new Set<FrameStep>([checkHover, updateQuakeFacing]);
-  const result: FrameCase = { frameMs: [], jsMs: [], markerJsMs: [], uploadBytes: [] };
-  // Two untimed frames: shader compile, first upload, and the hover pass's first look.
-  for (let i = 0; i < frames + 2; i++) {
-    takeUploadBytes();
-    let js = 0;
-    let markerJs = 0;
-    const t0 = performance.now();
-    for (const step of steps) {
-      const s0 = performance.now();
-      step(FRAME_SECONDS);
-      const spent = performance.now() - s0;
-      if (step !== renderScene) js += spent;
-      if (markerSteps.has(step)) markerJs += spent;
-    }
-    finishGpu();
-    const frame = performance.now() - t0;
-    const bytes = takeUploadBytes();
-    if (i < 2) continue;
-    result.frameMs.push(frame);
-    result.jsMs.push(js);
-    result.markerJsMs.push(markerJs);
-    result.uploadBytes.push(bytes);
+  takeUploadBytes();
+  let js = 0;
+  let markerJs = 0;
+  const t0 = performance.now();
+  for (const step of frameSteps()) {
+    const s0 = performance.now();
+    step(FRAME_SECONDS);
+    const spent = performance.now() - s0;
+    if (step !== renderScene) js += spent;
+    if (markerSteps.has(step)) markerJs += spent;
   }
-  quakeGroup.visible = true;
-  mouse.set(-10, -10);
-  clearQuakes();
-  return result;
+  finishGpu();
+  const frame = performance.now() - t0;
+  const bytes = takeUploadBytes();
+  if (!into) return;
+  into.frameMs.push(frame);
+  into.jsMs.push(js);
+  into.markerJsMs.push(markerJs);
+  into.uploadBytes.push(bytes);
 }
 
-/** The yardstick for per-frame JavaScript: one plain pass summing 100,000 floats, timed `reps` times. */
+/**
+ * `frames` steady frames of the real frame loop with `count` markers drawn, alternating with frames of the same
+ * set hidden by the Earthquakes layer switch, so that both sides see the same load on the machine. The pointer
+ * rests on the canvas and nothing else changes.
+ */
+function markerFrames(count: number, frames: number, depthLines: boolean): { shown: FrameCase; hidden: FrameCase; markerJsRepeatedMs: number } {
+  countUploads();
+  buildQuakes(syntheticQuakes(count));
+  setQuakeDepthLinesVisible(depthLines);
+  mouse.set(0.1, 0.1);
+  const shown = emptyCase();
+  const hidden = emptyCase();
+  // Untimed first frames: shader compile, first upload, and the hover pass's first look.
+  for (const visible of [true, false, true, false]) {
+    quakeGroup.visible = visible;
+    timedFrame(null);
+  }
+  for (let i = 0; i < frames; i++) {
+    quakeGroup.visible = false;
+    timedFrame(hidden);
+    quakeGroup.visible = true;
+    timedFrame(shown);
+  }
+  // The page clock is coarse (0.1 ms): the steps that walk the markers, run back to back with nothing changing.
+  const t0 = performance.now();
+  for (let i = 0; i < REPEATS; i++) {
+    checkHover();
+    updateQuakeFacing();
+  }
+  const markerJsRepeatedMs = (performance.now() - t0) / REPEATS;
+  mouse.set(-10, -10);
+  clearQuakes();
+  return { shown, hidden, markerJsRepeatedMs };
+}
+
+const REPEATS = 50;
+
+/**
+ * The yardstick for per-frame JavaScript: one plain pass summing 100,000 floats, `reps` times; each time is
+ * the mean of 50 passes back to back, since the page clock is coarse (0.1 ms).
+ */
 function plainLoopMs(reps: number): number[] {
   const values = new Float32Array(100_000);
   for (let i = 0; i < values.length; i++) values[i] = i * 0.5;
@@ -159,8 +184,8 @@ function plainLoopMs(reps: number): number[] {
   for (let r = 0; r < reps; r++) {
     const t0 = performance.now();
     let sum = 0;
-    for (let i = 0; i < values.length; i++) sum += values[i];
-    times.push(performance.now() - t0);
+    for (let k = 0; k < REPEATS; k++) for (let i = 0; i < values.length; i++) sum += values[i];
+    times.push((performance.now() - t0) / REPEATS);
     sink += sum;
   }
   // Keeps the sum alive so the loop cannot be optimised away.

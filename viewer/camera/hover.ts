@@ -1,13 +1,14 @@
 // Pointer tracking, the per-frame hover pass that shows the tooltip of the marker under the mouse, and finger
 // taps, which pin the tooltip instead because a touch screen has no hover.
 import * as THREE from 'three';
-import { quakeRecords } from '../quakes/markers';
-import { mouse, renderer, tooltip } from '../runtime/scene';
+import { computeQuakeVisualScale, quakeRecords, quakeRecordsVersion } from '../quakes/markers';
+import { camera, mouse, quakeGroup, renderer, tooltip, volcanoGroup } from '../runtime/scene';
 import { dismissPinnedQuake, pinTooltipTo, pinnedQuake } from './callout';
 import { pickQuakeAtNdc, pickVolcanoAtNdc, quakeNearestToScreenPoint, volcanoNearestToScreenPoint } from './picking';
 import { TOOLTIP_OFFSET_PX, placeTooltipWithin, type Point } from './placement';
 import { isTap } from './tap';
 import { tooltipHtmlFor } from './tooltip';
+import { makeChangeDetector } from './viewChange';
 import { volcanoPickSource, type PickableVolcano } from './volcanoPicking';
 
 const PARKED = -10;
@@ -66,9 +67,43 @@ export function onMouseLeave(): void {
   parkMouse();
 }
 
-/** Per frame: the tooltip of whatever marker lies under the mouse; quakes take precedence over volcanoes. */
+// What a hover scan reads: the pointer, the camera and its lens, both groups' placement, the marker size, the
+// drawn markers and the volcano lists.
+const _hoverInputs = new Float64Array(2 + 16 + 2 + 16 + 16 + 1 + 1 + 3);
+const _hoverChange = makeChangeDetector();
+
+function hoverInputs(): Float64Array {
+  const v = _hoverInputs;
+  let k = 0;
+  v[k++] = mouse.x;
+  v[k++] = mouse.y;
+  for (const e of camera.matrixWorld.elements) v[k++] = e;
+  v[k++] = camera.projectionMatrix.elements[0];
+  v[k++] = camera.projectionMatrix.elements[5];
+  for (const e of quakeGroup.matrixWorld.elements) v[k++] = e;
+  for (const e of volcanoGroup.matrixWorld.elements) v[k++] = e;
+  v[k++] = computeQuakeVisualScale();
+  v[k++] = quakeRecordsVersion();
+  const volcanoes = volcanoPickSource();
+  v[k++] = volcanoes?.visible() ? 1 : 0;
+  v[k++] = volcanoes?.active().length ?? 0;
+  v[k++] = volcanoes?.dormant().length ?? 0;
+  return v;
+}
+
+/**
+ * Per frame: the tooltip of whatever marker lies under the mouse; quakes take precedence over volcanoes. The
+ * scan walks every marker, so it runs only when the pointer or the view has changed since the last one.
+ */
 export function checkHover(): void {
-  if (pinnedQuake()) return;
+  if (pinnedQuake()) {
+    // Once unpinned, look again even if nothing moved.
+    _hoverChange.reset();
+    return;
+  }
+  quakeGroup.updateMatrixWorld();
+  volcanoGroup.updateMatrixWorld();
+  if (!_hoverChange.changed(hoverInputs())) return;
   const quake = quakeRecords.length > 0 ? pickQuakeAtNdc(mouse) : null;
   const volcano = quake ? null : pickVolcanoAtNdc(mouse);
   if (quake || volcano) {

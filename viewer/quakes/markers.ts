@@ -174,6 +174,8 @@ class MarkerRecord implements QuakeRecord {
 
   set baseOpacity(value: number) {
     this._baseOpacity = value;
+    // Whether a marker can be picked depends on it.
+    _recordsVersion++;
     writeOpacity(this.layer.markerColor, this.index, MARKER_VERTICES, value);
     markDirty(this.layer.markerDirty, this.index);
   }
@@ -196,12 +198,18 @@ const _quakeRecords: QuakeRecord[] = [];
 export const quakeRecords: readonly QuakeRecord[] = _quakeRecords;
 
 let _aftershockMode = false;
+let _recordsVersion = 0;
 let _morphHooked = false;
 let _dismissPinnedQuake: () => void = () => undefined;
 
 /** The selection callout sits above this layer; it registers how to close itself when the markers go. */
 export function registerPinnedQuakeDismissal(dismiss: () => void): void {
   _dismissPinnedQuake = dismiss;
+}
+
+/** Changes whenever the pickable markers may have changed: a rebuild, or a marker shown or hidden. */
+export function quakeRecordsVersion(): number {
+  return _recordsVersion;
 }
 
 /** Aftershock mode has no fresh quakes: the replay sets this before it rebuilds the layer. */
@@ -356,6 +364,7 @@ export function clearQuakes(): void {
   }
   _quakeRecords.length = 0;
   _quakeLayers.length = 0;
+  _recordsVersion++;
   clearRecentBeams();
   clearQuakeLabels();
 }
@@ -568,6 +577,7 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
   }
   quakeGroup.add(mesh);
   _quakeLayers.push(layer);
+  _recordsVersion++;
   if (labelCandidates.length > 0) addQuakeLabelCandidates(labelCandidates);
   return kept;
 }

@@ -20,7 +20,7 @@ vi.mock('../runtime/scene', async () => {
 vi.mock('../runtime/zoomRails', () => ({ applyZoomRails: () => undefined, BASE_MIN_DISTANCE: 5.3924, baseZoomRailMin: () => 5.3924, computeMaxZoomOutDistance: () => 40 }));
 vi.mock('../runtime/translate', () => ({ t: (key: string) => key, getCurrentLang: () => 'en' }));
 
-const { addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, registerPinnedQuakeDismissal, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
+const { MARKER_VERTICES, addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, registerPinnedQuakeDismissal, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
 const { registerDrawnSetReadout } = await import('./drawnSetReadout');
 const { morphTargets, registerMorph, setFlatMode, updateFlatMorph } = await import('../runtime/morph');
 const { pulseRingCount, updatePulseRings } = await import('./pulses');
@@ -41,10 +41,12 @@ function quake(id: string, mag: number | null, lon: number, depth: number | unde
   return { type: 'Feature', id, properties: { mag, time: Date.now() - ageMs, place: id }, geometry: { type: 'Point', coordinates } };
 }
 type V3 = [number, number, number];
-/** One vertex attribute of marker i, checked to be the same on its four corners (the corner number aside). */
+/** One vertex attribute of marker i, checked to be the same on all its corners (the corner number aside). */
 const marker = (name: string, i: number): number[] => {
   const attr = quakeRecords[i].layer.mesh.geometry.getAttribute(name);
-  const corners = [0, 1, 2, 3].map((c) => Array.from(attr.array as Float32Array).slice((i * 4 + c) * attr.itemSize, (i * 4 + c + 1) * attr.itemSize));
+  const corners = Array.from({ length: MARKER_VERTICES }, (_, c) => i * MARKER_VERTICES + c).map((v) =>
+    Array.from(attr.array as Float32Array).slice(v * attr.itemSize, (v + 1) * attr.itemSize),
+  );
   const shared = (v: number[]) => (name === 'aShape' ? v.slice(1) : v);
   corners.forEach((v) => expect(shared(v)).toEqual(shared(corners[0])));
   return corners[0];
@@ -198,7 +200,7 @@ describe('far-side dimming and flash', () => {
     updateQuakeFacing();
     const { markerColor, lineColor } = quakeRecords[1].layer;
     expect([markerColor.updateRange, lineColor?.updateRange]).toEqual([
-      { offset: 16, count: 16 },
+      { offset: MARKER_VERTICES * 4, count: MARKER_VERTICES * 4 },
       { offset: 16, count: 8 },
     ]);
     expect(buffers().filter((v, k) => v !== before[k])).toHaveLength(2);

@@ -1,9 +1,11 @@
 // Quake markers: one screen-facing disc per quake at its hypocentre, coloured by depth and sized by magnitude,
-// all discs of a layer in one plain indexed mesh (four vertices each) and its depth connectors in one line batch;
+// all discs of a layer in one plain mesh (one triangle each) and its depth connectors in one line batch;
 // the quake records every other display reads; and the per-frame pass that hands the shaders their uniforms.
 //
 // Why a plain mesh and not one instanced quad: on a software renderer every instance of an instanced draw costs
 // about as much as a small draw call, so 100,000 instances took five times as long as the same quads as one mesh.
+// Why one triangle (the one whose inscribed circle is the disc) and not a quad of two: markers are a few pixels
+// wide, so triangle set-up, not filling, is what they cost; half the triangles drew the frame faster still.
 // Why the shaders dim and flash: a per-frame pass over every marker rewrote and re-uploaded all colours even
 // when nothing moved; the shaders derive them from the camera, the morph and the clock, so a still frame
 // uploads nothing. The morph blends the globe and map positions in the shader for the same reason.
@@ -50,8 +52,8 @@ type LineMaterial = THREE.ShaderMaterial & {
   uniforms: { morph: { value: number }; backMin: { value: number }; layerOpacity: { value: number } };
 };
 
-/** Vertices per marker: the four corners of its quad. */
-export const MARKER_VERTICES = 4;
+/** Vertices per marker: the corners of one triangle around the disc. */
+export const MARKER_VERTICES = 3;
 
 /** The slots of a buffer written since its last upload, so one upload covers them all. */
 interface DirtyRange {
@@ -72,7 +74,7 @@ export interface QuakeLayer {
 
 export interface QuakeRecord {
   layer: QuakeLayer;
-  /** Marker slot in the layer's mesh (vertices 4i … 4i + 3). */
+  /** Marker slot in the layer's mesh (vertices 3i … 3i + 2). */
   index: number;
   /** Connector slot (vertices 2i and 2i + 1), or −1 for a fresh quake, which has a beam instead. */
   lineIndex: number;
@@ -218,7 +220,8 @@ export function setQuakeAftershockMode(on: boolean): void {
 }
 
 // position: the globe centre; aFlat: the map centre; aColor: base colour and opacity; aShape: corner number
-// (0..3 counter-clockwise from bottom left), magnitude radius, pulse phase offset, pulse travel share.
+// (0 top, 1 bottom left, 2 bottom right: counter-clockwise), magnitude radius, pulse phase offset, pulse travel
+// share. The triangle's corners lie at twice the disc radius, so the disc is its inscribed circle.
 const MARKER_VERTEX = /* glsl */ `
 attribute vec3 aFlat;
 attribute vec4 aColor;
@@ -241,7 +244,7 @@ void main() {
     return;
   }
   float corner = aShape.x;
-  vDisc = vec2(corner == 1.0 || corner == 2.0 ? 1.0 : -1.0, corner >= 2.0 ? 1.0 : -1.0);
+  vDisc = corner == 0.0 ? vec2(0.0, 2.0) : vec2(corner == 1.0 ? -1.7320508 : 1.7320508, -1.0);
   vec4 mv = modelViewMatrix * vec4(mix(position, aFlat, morph), 1.0);
   mv.xy += vDisc * (aShape.y * visualScale);
   gl_Position = projectionMatrix * mv;
@@ -284,7 +287,7 @@ void main() {
   gl_FragColor = vec4(vColor, vAlpha);
 }`;
 
-/** `count` markers of four vertices each, two triangles per marker, with every vertex attribute allocated. */
+/** `count` markers of one triangle each, with every vertex attribute allocated. */
 export function makeQuakeMarkerGeometry(count: number): THREE.BufferGeometry {
   const vertices = count * MARKER_VERTICES;
   const geometry = new THREE.BufferGeometry();
@@ -292,12 +295,6 @@ export function makeQuakeMarkerGeometry(count: number): THREE.BufferGeometry {
   geometry.setAttribute('aFlat', new THREE.BufferAttribute(new Float32Array(vertices * 3), 3));
   geometry.setAttribute('aColor', new THREE.BufferAttribute(new Float32Array(vertices * 4), 4));
   geometry.setAttribute('aShape', new THREE.BufferAttribute(new Float32Array(vertices * 4), 4));
-  const index = vertices > 65536 ? new Uint32Array(count * 6) : new Uint16Array(count * 6);
-  for (let i = 0; i < count; i++) {
-    const v = i * MARKER_VERTICES;
-    index.set([v, v + 1, v + 2, v, v + 2, v + 3], i * 6);
-  }
-  geometry.setIndex(new THREE.BufferAttribute(index, 1));
   return geometry;
 }
 

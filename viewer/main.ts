@@ -20,6 +20,12 @@ import { wireToolbox } from './camera/toolbox';
 import { maybeAutoStartTour, wireTour } from './camera/tour';
 import { registerDrawnSetReadout } from './quakes/drawnSetReadout';
 import { FEED_RANGE_DAYS, loadFeed } from './quakes/feeds';
+import { registerVolcanoPicking } from './camera/volcanoPicking';
+import { buildHeatFlowLayer } from './layers/heatFlow';
+import { buildGraceLayer } from './layers/massChange';
+import { isVolcanoInfo, tooltipHtmlForVolcano } from './layers/volcanoInfo';
+import { dormantRecords, loadVolcanoes, registerActiveVolcanoesLoaded, updateVolcanoScale, volcanoRecords } from './layers/volcanoes';
+import { registerHistoricalViewExit } from './quakes/historicalView';
 import { registerPinnedQuakeDismissal, updateQuakeFacing } from './quakes/markers';
 import { updateQuakeLabels } from './quakes/placeLabels';
 import { updatePulseRings } from './quakes/pulses';
@@ -28,7 +34,7 @@ import { updateCoastlineLOD } from './runtime/coastlines';
 import { autoSpin, setFrameSteps } from './runtime/frameLoop';
 import { positionLayout } from './runtime/layout';
 import { connectZoomRails, updateFlatMorph } from './runtime/morph';
-import { renderScene } from './runtime/scene';
+import { renderScene, volcanoGroup } from './runtime/scene';
 import { initScene } from './runtime/sceneSetup';
 import { applyZoomRails } from './runtime/zoomRails';
 import {
@@ -46,7 +52,9 @@ import { refreshStaticLayerOpacities } from './ui/layerOpacity';
 import { registerQuakeViewRebuild } from './ui/settingsPanel';
 import { initPanelSelect, syncPanelSelect } from './ui/listbox';
 import { wireSearch } from './ui/searchBox';
+import { showRecentListMode } from './ui/lists';
 import { updateStats } from './ui/stats';
+import { renderVolcanoList } from './ui/volcanoLists';
 import { wireUI } from './ui/wireUI';
 
 function writeConsoleBanner(): void {
@@ -77,6 +85,7 @@ function wireFrameLoop(): void {
     // 9. Quake facing pass with beams.
     updateQuakeFacing,
     // 10. Volcano scale.
+    updateVolcanoScale,
     // 11. North compass.
     updateNorthIndicator,
     // 12. Place labels.
@@ -120,10 +129,21 @@ function wireUpwardCalls(): void {
     rebuildAftershockLayer();
     return true;
   });
+  // The active-volcano list is filled when the live events arrive.
+  registerActiveVolcanoesLoaded(renderVolcanoList);
+  // Leaving the historical view for a period puts the list panel back on the recent list.
+  registerHistoricalViewExit(showRecentListMode);
+  registerVolcanoPicking({
+    visible: () => volcanoGroup.visible,
+    active: () => volcanoRecords,
+    dormant: () => dormantRecords,
+    tooltipHtml: (v) => (isVolcanoInfo(v) ? tooltipHtmlForVolcano(v) : ''),
+  });
 }
 
 function startData(): void {
   // Data loads join here as their subsystems land: volcanoes, the default feed, the timeline range.
+  void loadVolcanoes();
   void loadFeed('all_week');
   syncTimelineToRelativeRange(FEED_RANGE_DAYS.all_week);
 }
@@ -132,6 +152,9 @@ function boot(): void {
   wireFrameLoop();
   wireUpwardCalls();
   initScene();
+  // The two surface skins are built hidden with the globe; heat flow is painted once, here.
+  buildHeatFlowLayer();
+  buildGraceLayer();
   applyLanguage(detectInitialLang());
   wireLangSwitcher();
   // Bound before wireUI builds the panel-styled list on it: choosing an option fires the change event.

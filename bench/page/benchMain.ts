@@ -6,6 +6,9 @@ import { checkHover } from '../../viewer/camera/hover';
 import { buildQuakes, clearQuakes, setQuakeDepthLinesVisible, updateQuakeFacing } from '../../viewer/quakes/markers';
 import type { QuakeFeature } from '../../viewer/quakes/quakeFeature';
 import { frameSteps, type FrameStep } from '../../viewer/runtime/frameLoop';
+import { setHeatFlowVisible } from '../../viewer/layers/heatFlow';
+import { drawGraceYear, loadGraceFrames, setGraceSkinVisible } from '../../viewer/layers/massChange';
+import { loadSlabLayer, setSlabsVisible } from '../../viewer/layers/slabs';
 import { COAST_LEVELS, coastLevelShown, updateCoastlineLOD } from '../../viewer/runtime/coastlines';
 import { flatMode, isMorphAnimating, setFlatMode, updateFlatMorph } from '../../viewer/runtime/morph';
 import { EARTH_RADIUS } from '../../viewer/runtime/projection';
@@ -248,10 +251,28 @@ function settledFrames(frames: number): MorphFrames {
   return { morphPass: morphPass.slice(1), frame };
 }
 
+type SurfaceLayer = 'heatFlow' | 'grace' | 'slab';
+
+/** Loads and builds the lazily loaded layers, all left hidden, as after a switch-on and a switch-off. */
+async function prepareLayers(): Promise<void> {
+  await loadSlabLayer();
+  await loadGraceFrames();
+  drawGraceYear();
+  for (const layer of ['heatFlow', 'grace', 'slab'] as const) setLayerShown(layer, false);
+}
+
+function setLayerShown(layer: SurfaceLayer, on: boolean): void {
+  if (layer === 'heatFlow') setHeatFlowVisible(on);
+  else if (layer === 'grace') setGraceSkinVisible(on);
+  else setSlabsVisible(on);
+}
+
 const benchApi = {
   markerFrames,
   plainLoopMs,
   repeatedPositions,
+  prepareLayers,
+  setLayerShown,
   placeCamera,
   morphFrames,
   settledFrames,

@@ -8,14 +8,14 @@ import { camera, globe, quakeGroup, renderer } from '../runtime/scene';
 import { clearSelectionPulse, showSelectionPulse } from '../quakes/pulses';
 import { t } from '../runtime/translate';
 import { aftershockEligible } from './aftershockOffer';
-import { escapeHtml } from './escape';
+import { escapeHtml } from '../runtime/escape';
 import { CALLOUT_FALLBACK_H, CALLOUT_FALLBACK_W, placeBubble, type Point } from './placement';
 import { tideHtmlFor } from './tide';
 import { tooltipHtmlFor, type TooltipQuake } from './tooltip';
-import { volcanoPickSource, type PickableVolcano } from './volcanoPicking';
+import { volcanoPickSource, type DescribableVolcano } from './volcanoPicking';
 
 /** A record as the lists hand it over: a quake record, or a volcano record (no magnitude, but a name). */
-export type SelectableRecord = (TooltipQuake & { name?: undefined }) | (PickableVolcano & { mag?: undefined });
+export type SelectableRecord = (TooltipQuake & { name?: undefined }) | (DescribableVolcano & { mag?: undefined });
 
 export interface AftershockCandidate {
   lat: number;
@@ -114,7 +114,7 @@ export function showInfoBox(html: string, x: number, y: number): void {
   positionBubble(x, y);
 }
 
-function isVolcano(record: SelectableRecord): record is PickableVolcano & { mag?: undefined } {
+function isVolcano(record: SelectableRecord): record is DescribableVolcano & { mag?: undefined } {
   return (record as { mag?: unknown }).mag === undefined && typeof (record as { name?: unknown }).name === 'string';
 }
 

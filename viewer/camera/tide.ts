@@ -2,7 +2,7 @@
 // (Meeus, Astronomical Algorithms, ch. 47). Good to a fraction of a degree, which is all a phase glyph and a
 // weak–strong bar need.
 import { t } from '../runtime/translate';
-import { escapeHtml } from './escape';
+import { escapeHtml } from '../runtime/escape';
 
 export interface TideReadout {
   /** 0 new moon … 4 full moon … 7 waning crescent. */

@@ -1,7 +1,7 @@
 // The hover tooltip of a quake marker. Built as markup for its three styled blocks; every value is escaped,
 // since place names come straight from the network.
 import { currentLocale, t } from '../runtime/translate';
-import { escapeHtml } from './escape';
+import { escapeHtml } from '../runtime/escape';
 
 export interface TooltipQuake {
   mag?: number | null;

@@ -2,17 +2,21 @@
 // is built, so the pointer code works the same whether or not volcano data has arrived.
 import type * as THREE from 'three';
 
-export interface PickableVolcano {
+/** A volcano as tooltips and the callout describe it: picked on the globe or handed over by a list row. */
+export interface DescribableVolcano {
+  name: string;
+}
+
+export interface PickableVolcano extends DescribableVolcano {
   /** Pick point in the volcano group's space. */
   pos: THREE.Vector3;
-  name?: string;
 }
 
 export interface VolcanoPickSource {
   visible(): boolean;
   active(): readonly PickableVolcano[];
   dormant(): readonly PickableVolcano[];
-  tooltipHtml(v: PickableVolcano): string;
+  tooltipHtml(v: DescribableVolcano): string;
 }
 
 let _source: VolcanoPickSource | null = null;

@@ -9,6 +9,7 @@ import { setAllFeatures } from './allFeatures';
 import { fetchEmscWindow } from './emsc';
 import { feedUrl } from './feedCatalog';
 import { beginLoad, endLoad } from '../runtime/loadingIndicator';
+import { historicalQuakeFeatures, showingHistoricalQuakes } from './historicalView';
 import { buildQuakes, quakeRecords } from './markers';
 import { dedupeMergedQuakes } from './merge';
 import { claimQuakeView, ownsQuakeView } from './quakeView';
@@ -74,6 +75,8 @@ export async function loadFeed(key: string): Promise<void> {
     bootOk(emscStep, emsc.length + ' events');
     // A replay on screen stays there; the new live data waits underneath for "Back to live".
     if (isAftershockMode()) rebuildAftershockLayer();
+    // The feed stays live underneath a historical view, which keeps the globe.
+    else if (showingHistoricalQuakes()) buildQuakes(historicalQuakeFeatures());
   } catch (err) {
     console.error(`Live feed ${key} could not be loaded:`, err);
     bootFail(feedStep);

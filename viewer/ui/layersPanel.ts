@@ -1,8 +1,9 @@
 // The layers panel: one clickable row per display layer, with a visibility switch and, while the
 // layer is on, an opacity slider. A click on the slider never toggles its row.
+import { setVolcanoesVisible } from '../layers/volcanoes';
 import { setQuakeDepthLinesVisible } from '../quakes/markers';
 import { updateQuakeLabels } from '../quakes/placeLabels';
-import { coastlineGroup, graticuleGroup, plateBoundaryGroup, pulseGroup, quakeGroup, volcanoGroup } from '../runtime/scene';
+import { coastlineGroup, graticuleGroup, plateBoundaryGroup, pulseGroup, quakeGroup } from '../runtime/scene';
 import { setLayerOpacity } from './layerOpacity';
 import { getLayerFlag, getLayerOpacity, storeLayerFlag, type LayerFlag, type LayerKey } from '../runtime/settings';
 import { updateLegendPlateRow } from './settingsSetters';
@@ -33,7 +34,7 @@ const LAYER_ROWS: readonly LayerRow[] = [
   },
   { toggleId: 'continentsToggle', flag: 'showContinents', opacityKey: 'continents', show: (on) => (coastlineGroup.visible = on) },
   { toggleId: 'graticuleToggle', flag: 'showGraticule', opacityKey: 'graticule', show: (on) => (graticuleGroup.visible = on) },
-  { toggleId: 'volcanoesToggle', flag: 'showVolcanoes', opacityKey: 'volcanoes', show: (on) => (volcanoGroup.visible = on) },
+  { toggleId: 'volcanoesToggle', flag: 'showVolcanoes', opacityKey: 'volcanoes', show: setVolcanoesVisible },
   { toggleId: 'heatFlowToggle', flag: 'showHeatFlow', opacityKey: 'heatFlow', show: null },
   { toggleId: 'graceToggle', flag: 'showGrace', opacityKey: 'grace', show: null },
   { toggleId: 'slabToggle', flag: 'showSlab', opacityKey: 'slab', show: null },

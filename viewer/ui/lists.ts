@@ -4,7 +4,19 @@ import { focusOnQuake } from '../camera/flights';
 import { depthColorHex } from '../quakes/depthColor';
 import { quakeLat, quakeLon, quakeMag, quakePlace, type QuakeFeature } from '../quakes/quakeFeature';
 import { formatMagnitude, selectRecentListFeatures } from '../quakes/quakeStats';
+import { getAllFeatures } from '../quakes/allFeatures';
+import { historicalListFeatures } from '../quakes/historicalCatalogue';
+import {
+  enterHistoricalQuakeView,
+  historicalQuakeFeatures,
+  leaveHistoricalQuakeView,
+  showingHistoricalQuakes,
+} from '../quakes/historicalView';
+import { buildQuakes } from '../quakes/markers';
+import { currentStatus, setStatus } from '../runtime/statusLine';
 import { t } from '../runtime/translate';
+import { syncPanelSelect } from './listbox';
+import { renderHistoricalEruptionList, renderVolcanoList } from './volcanoLists';
 
 /** What a list row hands to the focus flight: built from the feature itself, not from the drawn markers. */
 export interface ListedQuake {
@@ -83,10 +95,47 @@ function showListOf(mode: ListMode): void {
   }
 }
 
+/** The 200 strongest quakes since 1900, in catalogue order; the magnitude window limits the markers only. */
+export function renderHistoricalQuakeList(features: readonly QuakeFeature[]): void {
+  document.getElementById('historicalQuakeList')?.replaceChildren(...historicalListFeatures(features).map(buildQuakeListItem));
+}
+
+/** Fills the historical list, writes the status line, and draws the set while the historical view is on. */
+export function loadHistoricalQuakes(): void {
+  const features = historicalQuakeFeatures();
+  renderHistoricalQuakeList(features);
+  if (features.length > 0) setStatus('status_historical_quakes', { count: features.length });
+  else setStatus('status_historical_quakes_empty');
+  if (showingHistoricalQuakes()) buildQuakes(features);
+}
+
+/** The picker and the panel back on the recent list, before a period takes over the globe. */
+export function showRecentListMode(): void {
+  const select = document.getElementById('recentListSelect');
+  if (select instanceof HTMLSelectElement && select.value !== 'quakes') {
+    select.value = 'quakes';
+    syncPanelSelect('recentListSelect');
+  }
+  showListOf('quakes');
+}
+
 function onListModeChange(value: string): void {
   if (!isListMode(value)) return;
   showListOf(value);
   if (value === 'quakes' && _recentListFeatures.length > 0) renderRecentList(_recentListFeatures);
+  // The active list is otherwise filled once, when the live events arrive.
+  if (value === 'volcanoes') renderVolcanoList();
+  if (value === 'historical_eruptions') renderHistoricalEruptionList();
+  if (value === 'historical_quakes' || value === 'historical_eruptions') {
+    // Pulses and the live picture mean something only against the live feed: both historical lists put the
+    // historical quakes on the globe.
+    enterHistoricalQuakeView(currentStatus());
+    loadHistoricalQuakes();
+  } else if (showingHistoricalQuakes()) {
+    const saved = leaveHistoricalQuakeView();
+    buildQuakes(getAllFeatures());
+    if (saved) setStatus(saved.key, saved.vars);
+  }
 }
 
 /** Installs the list-mode handler; called before the drop-down widget is made. */
@@ -97,7 +146,23 @@ export function wireRecentListSelect(): void {
   }
 }
 
+/** While the historical view shows, a new magnitude window or depth scale redraws the historical set. */
+export function rebuildHistoricalView(): boolean {
+  if (!showingHistoricalQuakes()) return false;
+  buildQuakes(historicalQuakeFeatures());
+  return true;
+}
+
 /** After a language change: the lists are rebuilt from what they last showed, without fetching anything. */
 export function refreshAllListsLanguage(): void {
   if (_recentListFeatures.length > 0) renderRecentList(_recentListFeatures);
+  renderVolcanoList();
+  // The two catalogue lists are filled on their first visit; until then there is nothing to retranslate, and
+  // the start-up translation skips building a thousand rows nobody asked for.
+  if (hasRows('historicalQuakeList')) renderHistoricalQuakeList(historicalQuakeFeatures());
+  if (hasRows('historicalEruptionList')) renderHistoricalEruptionList();
+}
+
+function hasRows(id: string): boolean {
+  return (document.getElementById(id)?.childElementCount ?? 0) > 0;
 }

@@ -19,6 +19,7 @@ export const en = {
   legend_grace: 'Water storage change (cm)',
   legend_grace_mid: 'loss ← 0 → gain',
   legend_heatflow: 'Heat flow (mW/m²)',
+  grace_year_no_data: 'No data for this year',
 
   stat_max_label: 'Largest:',
   period_label: 'Selected period:',
@@ -44,6 +45,7 @@ export const en = {
   status_volcanoes_empty: 'NASA EONET · no active volcano events found',
   status_historical_quakes: 'USGS · {count} major historical earthquakes loaded',
   status_historical_quakes_empty: 'USGS · no historical earthquakes found',
+  status_layer_unavailable: '{layer} unavailable: its data failed to load',
 
   update_check_btn: 'Check for updates',
   update_current: 'Installed version: {version}',

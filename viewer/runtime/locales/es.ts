@@ -13,6 +13,7 @@ export const es: Dictionary = {
   legend_grace: 'Cambio en el almacenamiento de agua (cm)',
   legend_grace_mid: 'pérdida ← 0 → ganancia',
   legend_heatflow: 'Flujo de calor (mW/m²)',
+  grace_year_no_data: 'Sin datos para este año',
 
   stat_max_label: 'Mayor:',
   period_label: 'Periodo seleccionado:',
@@ -38,6 +39,7 @@ export const es: Dictionary = {
   status_volcanoes_empty: 'NASA EONET · no se encontraron eventos volcánicos activos',
   status_historical_quakes: 'USGS · {count} grandes terremotos históricos cargados',
   status_historical_quakes_empty: 'USGS · no se encontraron terremotos históricos',
+  status_layer_unavailable: '{layer} no disponible: sus datos no se pudieron cargar',
 
   update_check_btn: 'Buscar actualizaciones',
   update_current: 'Versión instalada: {version}',

@@ -13,6 +13,7 @@ export const fr: Dictionary = {
   legend_grace: 'Variation du stock d\u2019eau (cm)',
   legend_grace_mid: 'perte ← 0 → gain',
   legend_heatflow: 'Flux de chaleur (mW/m²)',
+  grace_year_no_data: 'Pas de données pour cette année',
 
   stat_max_label: 'Le plus fort :',
   period_label: 'Période choisie :',
@@ -38,6 +39,7 @@ export const fr: Dictionary = {
   status_volcanoes_empty: 'NASA EONET · aucun événement volcanique actif trouvé',
   status_historical_quakes: 'USGS · {count} grands séismes historiques chargés',
   status_historical_quakes_empty: 'USGS · aucun séisme historique trouvé',
+  status_layer_unavailable: '{layer} indisponible : ses données n’ont pas pu être chargées',
 
   update_check_btn: 'Rechercher des mises à jour',
   update_current: 'Version installée : {version}',

@@ -13,6 +13,7 @@ export const hi: Dictionary = {
   legend_grace: 'जल भंडारण में परिवर्तन (सेमी)',
   legend_grace_mid: 'कमी ← 0 → वृद्धि',
   legend_heatflow: 'ऊष्मा प्रवाह (mW/m²)',
+  grace_year_no_data: 'इस वर्ष का कोई डेटा नहीं',
 
   stat_max_label: 'सबसे बड़ा:',
   period_label: 'चुनी गई अवधि:',
@@ -38,6 +39,7 @@ export const hi: Dictionary = {
   status_volcanoes_empty: 'NASA EONET · कोई सक्रिय ज्वालामुखी घटना नहीं मिली',
   status_historical_quakes: 'USGS · {count} बड़े ऐतिहासिक भूकंप लोड हुए',
   status_historical_quakes_empty: 'USGS · कोई ऐतिहासिक भूकंप नहीं मिला',
+  status_layer_unavailable: '{layer} उपलब्ध नहीं: इसका डेटा लोड नहीं हो सका',
 
   update_check_btn: 'अपडेट जाँचें',
   update_current: 'इंस्टॉल किया गया संस्करण: {version}',

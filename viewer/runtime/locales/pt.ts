@@ -13,6 +13,7 @@ export const pt: Dictionary = {
   legend_grace: 'Variação do armazenamento de água (cm)',
   legend_grace_mid: 'perda ← 0 → ganho',
   legend_heatflow: 'Fluxo de calor (mW/m²)',
+  grace_year_no_data: 'Sem dados para este ano',
 
   stat_max_label: 'Maior:',
   period_label: 'Período selecionado:',
@@ -38,6 +39,7 @@ export const pt: Dictionary = {
   status_volcanoes_empty: 'NASA EONET · nenhum evento vulcânico ativo encontrado',
   status_historical_quakes: 'USGS · {count} grandes sismos históricos carregados',
   status_historical_quakes_empty: 'USGS · nenhum sismo histórico encontrado',
+  status_layer_unavailable: '{layer} indisponível: não foi possível carregar os seus dados',
 
   update_check_btn: 'Procurar atualizações',
   update_current: 'Versão instalada: {version}',

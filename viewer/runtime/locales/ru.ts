@@ -13,6 +13,7 @@ export const ru: Dictionary = {
   legend_grace: 'Изменение запасов воды (см)',
   legend_grace_mid: 'убыль ← 0 → прирост',
   legend_heatflow: 'Тепловой поток (мВт/м²)',
+  grace_year_no_data: 'Нет данных за этот год',
 
   stat_max_label: 'Сильнейшее:',
   period_label: 'Выбранный период:',
@@ -38,6 +39,7 @@ export const ru: Dictionary = {
   status_volcanoes_empty: 'NASA EONET · событий активных вулканов не найдено',
   status_historical_quakes: 'USGS · загружено крупных исторических землетрясений: {count}',
   status_historical_quakes_empty: 'USGS · исторических землетрясений не найдено',
+  status_layer_unavailable: '{layer} недоступен: данные не удалось загрузить',
 
   update_check_btn: 'Проверить обновления',
   update_current: 'Установленная версия: {version}',

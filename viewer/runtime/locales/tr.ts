@@ -19,6 +19,7 @@ export const tr: FullDictionary = {
   legend_grace: 'Su depolama değişimi (cm)',
   legend_grace_mid: 'kayıp ← 0 → kazanç',
   legend_heatflow: 'Isı akısı (mW/m²)',
+  grace_year_no_data: 'Bu yıl için veri yok',
 
   stat_max_label: 'En büyük:',
   period_label: 'Seçili dönem:',
@@ -44,6 +45,7 @@ export const tr: FullDictionary = {
   status_volcanoes_empty: 'NASA EONET · aktif yanardağ olayı bulunamadı',
   status_historical_quakes: 'USGS · {count} büyük tarihsel deprem yüklendi',
   status_historical_quakes_empty: 'USGS · tarihsel deprem bulunamadı',
+  status_layer_unavailable: '{layer} kullanılamıyor: verileri yüklenemedi',
 
   update_check_btn: 'Güncellemeleri denetle',
   update_current: 'Yüklü sürüm: {version}',

@@ -15,6 +15,7 @@ export const zh: Dictionary = {
   legend_grace: '陆地水储量变化（厘米）',
   legend_grace_mid: '减少 ← 0 → 增加',
   legend_heatflow: '热流（mW/m²）',
+  grace_year_no_data: '该年份没有数据',
 
   stat_max_label: '最大：',
   period_label: '所选时段：',
@@ -40,6 +41,7 @@ export const zh: Dictionary = {
   status_volcanoes_empty: 'NASA EONET · 未找到活火山事件',
   status_historical_quakes: 'USGS · 已加载 {count} 次重大历史地震',
   status_historical_quakes_empty: 'USGS · 未找到历史地震',
+  status_layer_unavailable: '{layer}不可用：数据加载失败',
 
   update_check_btn: '检查更新',
   update_current: '已安装版本：{version}',

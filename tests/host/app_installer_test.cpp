@@ -16,15 +16,7 @@ namespace {
 
 using testing::ArchiveEntry;
 using Type = ArchiveEntry::Type;
-
-QString failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const UpdateError& error) {
-    return error.text();
-  }
-  return QStringLiteral("(no failure)");
-}
+using testing::failureOf;
 
 // An "installed application" in a temporary folder: <root>/apps/Orvalis with its executable.
 class AppInstaller : public ::testing::Test {

@@ -8,10 +8,12 @@
 
 #include "minisign_tool.hpp"
 #include "update/update_error.hpp"
+#include "update_test_support.hpp"
 
 namespace orvalis {
 namespace {
 
+using testing::failureOf;
 using testing::MinisignTool;
 
 const QByteArray kPayload = QByteArrayLiteral("orvalis release archive bytes\n").repeated(100);
@@ -27,15 +29,6 @@ QByteArray editBase64(const QByteArray& line, const std::function<void(QByteArra
   QByteArray bytes = QByteArray::fromBase64(line);
   edit(bytes);
   return bytes.toBase64();
-}
-
-QString failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const UpdateError& error) {
-    return error.text();
-  }
-  return QStringLiteral("(no failure)");
 }
 
 class Minisign : public ::testing::TestWithParam<bool> {

@@ -6,18 +6,11 @@
 
 #include "update/rfc3339.hpp"
 #include "update/update_error.hpp"
+#include "update_test_support.hpp"
 
 namespace orvalis {
 namespace {
-
-QString failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const UpdateError& error) {
-    return error.text();
-  }
-  return QStringLiteral("(no failure)");
-}
+using testing::failureOf;
 
 const QString kKey = QStringLiteral("linux-x86_64");
 

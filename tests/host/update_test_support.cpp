@@ -14,7 +14,18 @@
 #include <memory>
 #include <stdexcept>
 
+#include "update/update_error.hpp"
+
 namespace orvalis::testing {
+
+QString failureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const UpdateError& error) {
+    return error.text();
+  }
+  return QStringLiteral("(no failure)");
+}
 
 namespace {
 

@@ -32,6 +32,9 @@ QMap<QString, QString> snapshot(const QString& folder);
 // Writes the entries under `folder` as plain files and folders (no links).
 void writeTree(const QString& folder, const std::vector<ArchiveEntry>& entries);
 
+// The text of the update failure that `action` raises, or "(no failure)".
+QString failureOf(const std::function<void()>& action);
+
 // The process's one application object, for tests that need an event loop.
 QCoreApplication& testApp();
 

@@ -12,19 +12,14 @@ import { escapeHtml } from '../runtime/escape';
 import { CALLOUT_FALLBACK_H, CALLOUT_FALLBACK_W, placeBubble, type Point } from './placement';
 import { tideHtmlFor } from './tide';
 import { tooltipHtmlFor, type TooltipQuake } from './tooltip';
+import type { AftershockMain } from '../time/aftershockMath';
 import { volcanoPickSource, type DescribableVolcano } from './volcanoPicking';
 
 /** A record as the lists hand it over: a quake record, or a volcano record (no magnitude, but a name). */
 export type SelectableRecord = (TooltipQuake & { name?: undefined }) | (DescribableVolcano & { mag?: undefined });
 
-export interface AftershockCandidate {
-  lat: number;
-  lon: number;
-  mag: number;
-  depth: number | null;
-  time: number;
-  place: string | null;
-}
+/** The quake the open callout offers for an aftershock replay. */
+export type AftershockCandidate = AftershockMain;
 
 interface PinnedCallout {
   sphere: THREE.Vector3;

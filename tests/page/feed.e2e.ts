@@ -152,7 +152,9 @@ describe('live feed', () => {
     expect(await statusText(page)).toBe('USGS · 0 records');
     const lines = await bootLog(page);
     expect(stepLine(lines, 'usgs feed · all_week')).toMatch(/  ··· ok · 0 events$/);
-    expect(consoleLines.filter((l) => /^(error|pageerror): /.test(l))).toEqual([]);
+    // The services these tests leave unanswered (the live volcano list) are refused as if offline.
+    const offline = /^error: Failed to load resource: net::ERR_INTERNET_DISCONNECTED$/;
+    expect(consoleLines.filter((l) => /^(error|pageerror): /.test(l) && !offline.test(l))).toEqual([]);
     await finishOtherLoads(page);
   }, SLOW);
 

@@ -40,7 +40,7 @@ describe('tideHtmlFor', () => {
     const html = tideHtmlFor(Date.UTC(2000, 0, 1, 12, 0));
     expect(html).toContain('class="t-tide"');
     expect(html).toContain('Moon phase: 🌘 Waning crescent (23%)');
-    expect(html).toContain('Tidal force:<span class="tide-bar"><span style="width:31%"></span></span>weak');
+    expect(html).toContain('Tidal force:<progress class="tide-bar" max="100" value="31"></progress>weak');
     expect(html).toMatch(/title="[^"<>]+"/);
     expect(tideHtmlFor(Date.UTC(2000, 0, 21, 4, 40))).toContain('🌕 Full moon (100%)');
     expect(tideHtmlFor(Date.UTC(2000, 0, 21, 4, 40))).toContain('strong');

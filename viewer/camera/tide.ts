@@ -73,7 +73,7 @@ export function tideHtmlFor(ms: number | null | undefined): string {
     `<div class="t-tide" title="${escapeHtml(t('tide_hint'))}">` +
     `<div>${escapeHtml(t('moon_phase'))}: ${MOON_GLYPHS[tide.phaseIndex]} ${escapeHtml(t(PHASE_KEYS[tide.phaseIndex]))}` +
     ` (${Math.round(tide.illum * 100)}%)</div>` +
-    `<div>${escapeHtml(t('tide_force'))}:<span class="tide-bar"><span style="width:${pct}%"></span></span>` +
+    `<div>${escapeHtml(t('tide_force'))}:<progress class="tide-bar" max="100" value="${pct}"></progress>` +
     `${escapeHtml(t(tideBandKey(tide.level)))}</div>` +
     `</div>`
   );

@@ -1,0 +1,363 @@
+// The reference layers and the lists they complete: heat flow, water storage change with its year row, the
+// slab sheets and the volcanoes, each seen on the globe and the flat map; the four list modes and what each
+// puts on the globe; EONET failing; layer files missing.
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { DIST_DIR, fixture, goOffline, openSession, type Session } from './harness';
+
+const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
+const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
+const EONET_QUERY = /^https:\/\/eonet\.gsfc\.nasa\.gov\/api\/v3\/categories\/volcanoes\?limit=100$/;
+// 233 events, magnitudes −0.5 … 5.6; 17 of them M3.0 or more.
+const USGS_BODY = fixture('usgs-feed_all_day_2019-01-30.geojson');
+const EMPTY_EMSC = JSON.stringify({ type: 'FeatureCollection', features: [] });
+// Four events: Etna (GVP 211060), Kīlauea with a hostile title and a script link, Sabancaya without a date, and
+// one without a point.
+const EONET_BODY = readFileSync(resolve('tests/fixtures/eonet-volcanoes_small.json'), 'utf8');
+
+vi.setConfig({ testTimeout: 240_000 });
+
+type EonetAnswer = { status: number; body: string };
+
+async function routeServices(context: BrowserContext, eonet: () => EonetAnswer): Promise<void> {
+  await goOffline(context);
+  await context.route(USGS_FEED, (r) => r.fulfill({ status: 200, contentType: 'application/json', body: USGS_BODY }));
+  await context.route(EMSC_QUERY, (r) => r.fulfill({ status: 200, contentType: 'application/json', body: EMPTY_EMSC }));
+  await context.route(EONET_QUERY, (r) => {
+    const answer = eonet();
+    return r.fulfill({ status: answer.status, contentType: 'application/json', body: answer.body });
+  });
+}
+
+async function startPage(session: Session): Promise<Page> {
+  const page = session.page;
+  page.setDefaultTimeout(60_000);
+  await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
+  await page.waitForFunction(() => /records/.test(document.getElementById('status')?.textContent ?? ''), null, { timeout: 120_000 });
+  await page.waitForTimeout(800);
+  return page;
+}
+
+/** The globe's square, read back from a screenshot after two rendered frames, as 128 × 128 RGBA. */
+async function globePixels(page: Page): Promise<Buffer> {
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
+    const cx = r.left + r.width / 2;
+    const cy = r.top + r.height / 2 + Number(document.getElementById('canvas-wrap')?.dataset.shiftY ?? 0);
+    return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
+  });
+  const png = await page.screenshot({ clip: box });
+  const rgba = await page.evaluate(async (b64) => {
+    // Decoded from bytes: the page policy loads no image from a data: address.
+    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const c = document.createElement('canvas');
+    c.width = 128;
+    c.height = 128;
+    const ctx = c.getContext('2d')!;
+    ctx.drawImage(img, 0, 0, 128, 128);
+    return Array.from(ctx.getImageData(0, 0, 128, 128).data);
+  }, png.toString('base64'));
+  return Buffer.from(rgba);
+}
+
+function meanDiff(a: Buffer, b: Buffer): number {
+  let sum = 0;
+  for (let i = 0; i < a.length; i++) if (i % 4 !== 3) sum += Math.abs(a[i] - b[i]);
+  return sum / ((a.length / 4) * 3);
+}
+
+/** Opens a side panel by its header; opening one collapses the others. */
+async function openPanel(page: Page, header: '.layers-header' | '.settings-header'): Promise<void> {
+  const panel = page.locator(header).locator('xpath=..');
+  if ((await panel.getAttribute('class'))?.includes('collapsed')) await page.locator(header).click();
+}
+
+const openLayersPanel = (page: Page) => openPanel(page, '.layers-header');
+
+async function flipSwitch(page: Page, toggle: string): Promise<void> {
+  await page.locator(`#${toggle} ~ .layer-name`).click();
+}
+
+async function chooseList(page: Page, value: string): Promise<void> {
+  await page.click('#recentListSelectBtn');
+  await page.click(`#recentListSelectMenu .psel-opt[data-value="${value}"]`);
+}
+
+/** With ORVALIS_SHOT_DIR set, keeps a screenshot of the whole window for a person to look at. */
+async function shot(page: Page, name: string): Promise<void> {
+  const dir = process.env.ORVALIS_SHOT_DIR;
+  if (dir) await page.screenshot({ path: join(dir, name) });
+}
+
+// Software rendering on a shared machine is slow; every wait for the page allows for it.
+const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 30_000 });
+
+const listTexts = (page: Page, id: string) => page.locator(`#${id} .recent-item`).allTextContents();
+const status = (page: Page) => page.locator('#status').textContent();
+
+describe('reference layers and lists', () => {
+  let session: Session;
+  let page: Page;
+
+  beforeAll(async () => {
+    session = await openSession({
+      width: 1100,
+      height: 760,
+      routes: (context) => routeServices(context, () => ({ status: 200, body: EONET_BODY })),
+    });
+    page = await startPage(session);
+  }, 180_000);
+
+  afterAll(async () => {
+    await session?.close();
+  });
+
+  it('lists the usable live events newest first, joins Etna to its catalogue row, and shows texts as text', async () => {
+    await chooseList(page, 'volcanoes');
+    await poll(() => listTexts(page, 'volcanoList')).toHaveLength(3);
+    const rows = await listTexts(page, 'volcanoList');
+    expect(rows[0]).toMatch(/^▲Kīlauea Volcano, United States <script>alert\(1\)<\/script>Jun 2025$/);
+    expect(rows[1]).toBe('▲Etna Volcano, ItalyFeb 2025');
+    expect(rows[2]).toBe('▲Sabancaya Volcano, Peru—');
+    expect(await page.locator('#volcanoList').isVisible()).toBe(true);
+    expect(await page.locator('#recentList').isVisible()).toBe(false);
+
+    await page.locator('#volcanoList .recent-item').nth(1).click();
+    const box = page.locator('#infoBoxContent');
+    await poll(() => box.textContent()).toContain('Active Volcano');
+    await shot(page, 'layers-active-volcano.png');
+    expect(await box.textContent()).toContain('37.73°N, 15°E');
+    expect(await box.locator('a.t-link').getAttribute('href')).toBe('https://volcano.si.edu/volcano.cfm?vn=211060');
+
+    await page.locator('#volcanoList .recent-item').nth(0).click();
+    await poll(() => box.textContent()).toContain('<script>');
+    // A source that is not a web address gets no link, and the hostile title stays text.
+    expect(await box.locator('a').count()).toBe(0);
+    expect(await box.locator('script').count()).toBe(0);
+    await page.click('#infoBoxClose');
+  });
+
+  it('lists every eruption newest first, BCE years included, and opens the eruption that was clicked', async () => {
+    await chooseList(page, 'historical_eruptions');
+    await poll(() => page.locator('#historicalEruptionList .recent-item').count()).toBe(785);
+    const rows = await listTexts(page, 'historicalEruptionList');
+    expect(rows[0]).toMatch(/2023$/);
+    const bce = page.locator('#historicalEruptionList .recent-item', { hasText: /^▲Etna141 BCE$/ });
+    expect(await bce.getAttribute('title')).toBe('Etna · 141 BCE');
+    await bce.click();
+    const box = page.locator('#infoBoxContent');
+    await poll(() => box.textContent()).toContain('Eruption: 141 BCE');
+    await shot(page, 'layers-eruption.png');
+    expect(await box.textContent()).toContain('Deaths: 40');
+    expect(await box.textContent()).not.toContain('VEI');
+    await page.click('#infoBoxClose');
+    // Either historical mode puts the historical quakes on the globe.
+    expect(await status(page)).toBe('USGS · 200 major historical earthquakes loaded');
+  });
+
+  it('shows the historical quakes on the globe and in the list, whatever the magnitude window', async () => {
+    await chooseList(page, 'historical_quakes');
+    await poll(() => page.locator('#historicalQuakeList .recent-item').count()).toBe(200);
+    const first = page.locator('#historicalQuakeList .recent-item').first();
+    expect(await first.textContent()).toBe('M9.51960 Great Chilean Earthquake (Valdivia Earthquake)');
+    expect(await page.locator('#magLegendMax').textContent()).toBe('M9.5');
+    await openPanel(page, '.settings-header');
+    await page.locator('#magFilterMax').fill('8');
+    await poll(() => page.locator('#magLegendMax').textContent()).toBe('M8.0');
+    expect(await page.locator('#historicalQuakeList .recent-item').count()).toBe(200);
+    await page.locator('#magFilterMax').fill('10');
+  });
+
+  it('brings the loaded set and its status back when a live list is chosen again', async () => {
+    await chooseList(page, 'volcanoes');
+    await poll(() => status(page)).toMatch(/^USGS · \d+ records$/);
+    expect(await page.locator('#magLegendMax').textContent()).toBe('M5.6');
+    await chooseList(page, 'historical_quakes');
+    await chooseList(page, 'quakes');
+    await poll(() => status(page)).toMatch(/^USGS · \d+ records$/);
+    expect(await page.locator('#recentList').isVisible()).toBe(true);
+    expect(await page.locator('#recentList .recent-item').first().textContent()).toMatch(/^M5\.6/);
+  });
+
+  it('retranslates every list on a language switch', async () => {
+    await chooseList(page, 'historical_eruptions');
+    const bceRow = () => page.locator('#historicalEruptionList .recent-item').filter({ hasText: /^▲Etna141/ }).first().textContent();
+    await openPanel(page, '.settings-header');
+    await page.locator('.lang-btn[data-lang="fr"]').click();
+    await poll(bceRow).not.toBe('▲Etna141 BCE');
+    const french = await bceRow();
+    await page.locator('.lang-btn[data-lang="en"]').click();
+    await poll(bceRow).toBe('▲Etna141 BCE');
+    expect(french).toMatch(/^▲Etna141/);
+    await chooseList(page, 'quakes');
+  });
+
+  it('paints heat flow on the globe, and the two surface skins exclude each other', async () => {
+    await openLayersPanel(page);
+    const base = await globePixels(page);
+    await flipSwitch(page, 'heatFlowToggle');
+    const heat = await globePixels(page);
+    await shot(page, 'layers-heatflow.png');
+    expect(meanDiff(base, heat)).toBeGreaterThan(3);
+    expect(await page.locator('#legendHeatFlow').isVisible()).toBe(true);
+
+    await flipSwitch(page, 'graceToggle');
+    expect(await page.locator('#heatFlowToggle').isChecked()).toBe(false);
+    expect(await page.locator('#legendHeatFlow').isVisible()).toBe(false);
+    expect(await page.locator('#legendGrace').isVisible()).toBe(true);
+    expect(await page.locator('#graceYearRow').isVisible()).toBe(true);
+    await poll(() => page.locator('#graceYearValue').textContent()).toBe('2019');
+    const grace = await globePixels(page);
+    await shot(page, 'layers-grace-2019.png');
+    expect(meanDiff(base, grace)).toBeGreaterThan(1);
+    expect(meanDiff(heat, grace)).toBeGreaterThan(1);
+
+    await flipSwitch(page, 'heatFlowToggle');
+    expect(await page.locator('#graceToggle').isChecked()).toBe(false);
+    expect(await page.locator('#graceYearRow').isVisible()).toBe(false);
+    await flipSwitch(page, 'heatFlowToggle');
+    expect(meanDiff(base, await globePixels(page))).toBeLessThan(0.3);
+  });
+
+  it('says so beside the slider for a year without data, and draws nothing for it', async () => {
+    await flipSwitch(page, 'graceToggle');
+    const base = await globePixels(page);
+    expect(await page.locator('#graceYearNote').isVisible()).toBe(false);
+    expect(await page.locator('#legendGraceYear').textContent()).toBe('2019');
+    await page.locator('#graceYearSlider').fill('22');
+    expect(await page.locator('#graceYearValue').textContent()).toBe('2026');
+    expect(await page.locator('#graceYearNote').textContent()).toBe('No data for this year');
+    const empty = await globePixels(page);
+    await shot(page, 'layers-grace-2026.png');
+    await page.locator('#graceYearSlider').fill('14');
+    expect(await page.locator('#graceYearValue').textContent()).toBe('2016');
+    expect(await page.locator('#graceYearNote').isVisible()).toBe(false);
+    const y2016 = await globePixels(page);
+    await flipSwitch(page, 'graceToggle');
+    const off = await globePixels(page);
+    expect(meanDiff(empty, off)).toBeLessThan(0.3);
+    expect(meanDiff(base, off)).toBeGreaterThan(1);
+    expect(meanDiff(y2016, base)).toBeGreaterThan(0.2);
+  });
+
+  it('draws the slab sheets in depth colours, hides them and shows them again', async () => {
+    const base = await globePixels(page);
+    await flipSwitch(page, 'slabToggle');
+    await poll(async () => meanDiff(base, await globePixels(page))).toBeGreaterThan(0.5);
+    await shot(page, 'layers-slab.png');
+    await flipSwitch(page, 'slabToggle');
+    expect(meanDiff(base, await globePixels(page))).toBeLessThan(0.2);
+    await flipSwitch(page, 'slabToggle');
+    expect(meanDiff(base, await globePixels(page))).toBeGreaterThan(0.5);
+    await flipSwitch(page, 'slabToggle');
+  });
+
+  describe('on the flat map', () => {
+    let base: Buffer;
+
+    beforeAll(async () => {
+      // At the first size level a catalogue cone is about a pixel wide on the map; five levels up it is
+      // plainly drawn, and the skins and sheets do not depend on the size.
+      await openPanel(page, '.settings-header');
+      await page.locator('#quakeSize').fill('5');
+      await openLayersPanel(page);
+      await page.click('#toolFlat');
+      await page.waitForTimeout(1500);
+      base = await globePixels(page);
+    }, 180_000);
+
+    afterAll(async () => {
+      await page.click('#toolGlobe');
+      await openPanel(page, '.settings-header');
+      await page.locator('#quakeSize').fill('1');
+    }, 120_000);
+
+    it.each([
+      ['heatFlowToggle', 3],
+      ['graceToggle', 1],
+      ['slabToggle', 0.3],
+      ['volcanoesToggle', 0.1],
+    ] as const)('%s changes the map and leaves nothing behind when switched back', async (toggle, minChange) => {
+      await flipSwitch(page, toggle);
+      const changed = await globePixels(page);
+      await shot(page, `layers-flat-${toggle}.png`);
+      await flipSwitch(page, toggle);
+      expect(meanDiff(base, changed)).toBeGreaterThan(minChange);
+      expect(meanDiff(base, await globePixels(page))).toBeLessThan(minChange / 3);
+    });
+  });
+
+  it('raised no page error on the way', () => {
+    expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
+  });
+});
+
+const TRUNCATED_SLABS = readFileSync(join(DIST_DIR, 'data/slab2.bin')).subarray(0, 100_000);
+
+const EONET_FAILURES: ReadonlyArray<readonly [string, EonetAnswer]> = [
+  ['answers 500', { status: 500, body: '{"error":"down"}' }],
+  ['answers something that is not JSON', { status: 200, body: '<html>busy</html>' }],
+];
+
+describe('failures', () => {
+  let session: Session;
+  let page: Page;
+  let eonet: EonetAnswer = EONET_FAILURES[0][1];
+
+  beforeAll(async () => {
+    session = await openSession({
+      width: 1100,
+      height: 760,
+      block: ['/data/grace-annual.bin'],
+      routes: async (context) => {
+        await routeServices(context, () => eonet);
+        // The slab file cut off inside its second region's depth grid.
+        await context.route(/\/data\/slab2\.bin$/, (r) => r.fulfill({ status: 200, contentType: 'application/octet-stream', body: TRUNCATED_SLABS }));
+      },
+    });
+    page = await startPage(session);
+  }, 180_000);
+
+  afterAll(async () => {
+    await session?.close();
+  });
+
+  it.each(EONET_FAILURES)('with EONET that %s, every catalogue volcano is drawn dormant and the active list stays empty', async (_name, answer) => {
+    if (eonet !== answer) {
+      eonet = answer;
+      await page.reload({ waitUntil: 'commit' });
+      page = await startPage(session);
+    }
+    await poll(() => session.consoleLines.some((l) => l.startsWith('warning: Volcano load failed'))).toBe(true);
+    await chooseList(page, 'volcanoes');
+    expect(await page.locator('#volcanoList .recent-item').count()).toBe(0);
+    await chooseList(page, 'quakes');
+    await openLayersPanel(page);
+    const shown = await globePixels(page);
+    await flipSwitch(page, 'volcanoesToggle');
+    const hidden = await globePixels(page);
+    await flipSwitch(page, 'volcanoesToggle');
+    expect(meanDiff(shown, hidden)).toBeGreaterThan(0.05);
+    expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
+    session.consoleLines.length = 0;
+  });
+
+  it.each([
+    ['slabToggle', 'truncated', 'Subducting slabs (Slab2)', 'Slab2 data failed to load'],
+    ['graceToggle', 'missing', 'Water storage change', 'GRACE data failed to load'],
+  ])('turns %s back off with a status when its file is %s', async (toggle, _how, label, warning) => {
+    await openLayersPanel(page);
+    const base = await globePixels(page);
+    await flipSwitch(page, toggle);
+    await poll(() => page.locator('#' + toggle).isChecked()).toBe(false);
+    expect(await status(page)).toBe(`${label} unavailable: its data failed to load`);
+    expect(session.consoleLines.some((l) => l.startsWith('warning: ' + warning))).toBe(true);
+    expect(await page.locator('#graceYearRow').isVisible()).toBe(false);
+    expect(await page.locator('#legendGrace').isVisible()).toBe(false);
+    expect(meanDiff(base, await globePixels(page))).toBeLessThan(0.2);
+  });
+});

@@ -1,13 +1,14 @@
 // The historical view: while it is on, the globe shows the embedded catalogue of the strongest quakes since
 // 1900 instead of the loaded set. This module owns its flag, the parsed catalogue and the view's exit, which
 // every explicit request to show a period calls first.
+import type { TemplateVars } from '../runtime/translate';
 import { parseHistoricalQuakes } from './historicalCatalogue';
 import type { QuakeFeature } from './quakeFeature';
 
 /** A status-line message as the status line keeps it: its key and values. */
 export interface StatusMessage {
   key: string;
-  vars?: Record<string, string | number>;
+  vars?: TemplateVars;
 }
 
 let _historicalQuakeFeatures: QuakeFeature[] | null = null;
@@ -57,11 +58,14 @@ export function registerHistoricalViewExit(onExit: () => void): void {
 
 /**
  * Called before a period, trail, playback day or aftershock replay is drawn: without it the flag would stay
- * set, and the next feed load would swap the freshly drawn period back to the historical set.
+ * set, and the next feed load would swap the freshly drawn period back to the historical set. Returns the
+ * live view's status it had kept (none when the view was not showing), for a replay that returns there.
  */
-export function exitHistoricalQuakeView(): void {
-  if (!_showingHistoricalQuakes) return;
+export function exitHistoricalQuakeView(): StatusMessage | null {
+  if (!_showingHistoricalQuakes) return null;
   _showingHistoricalQuakes = false;
+  const saved = _liveStatus;
   _liveStatus = null;
   _onExit();
+  return saved;
 }

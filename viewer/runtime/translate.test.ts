@@ -30,6 +30,16 @@ describe('t', () => {
     );
   });
 
+  it('builds a function value in the language current at each filling', () => {
+    const vars = { label: () => t('last_n_days', { days: 3 }), n: 5 };
+    expect(t('status_period_records', vars)).toBe('Last 3 days · 5 records');
+    setCurrentLang('fr');
+    expect(t('status_period_records', vars)).toBe(
+      fillTemplate(I18N.fr.status_period_records, { label: fillTemplate(I18N.fr.last_n_days, { days: 3 }), n: 5 }),
+    );
+    expect(t('status_period_records', vars)).not.toContain('Last');
+  });
+
   it('falls back from a missing key to English, then to the key itself', () => {
     expect(t('no_such_key')).toBe('no_such_key');
     expect(t('constructor')).toBe('constructor');

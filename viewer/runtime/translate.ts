@@ -5,7 +5,12 @@ import type { Dictionary, MonthNames, TourEntry } from './locales/types';
 
 export { I18N, SUPPORTED_LANGS, type Lang };
 
-export type TemplateVars = Record<string, string | number>;
+/**
+ * A value filled into a template. A function is a text of the current language (a period's label) and is
+ * called at each filling, so a message written again after a language switch is wholly in the new language.
+ */
+export type TemplateValue = string | number | (() => string);
+export type TemplateVars = Record<string, TemplateValue>;
 
 export const LOCALE_MAP: Readonly<Record<Lang, string>> = {
   tr: 'tr-TR',
@@ -55,7 +60,8 @@ export function fillTemplate(template: string, vars?: TemplateVars): string {
   if (!vars) return template;
   let out = template;
   for (const name of Object.keys(vars)) {
-    out = out.split(`{${name}}`).join(String(vars[name]));
+    const value = vars[name];
+    out = out.split(`{${name}}`).join(typeof value === 'function' ? value() : String(value));
   }
   return out;
 }

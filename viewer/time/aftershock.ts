@@ -2,6 +2,7 @@
 // revealed in time order over 15 seconds, with a bar to replay it or go back to exactly what was on
 // screen before. The loaded data (`allFeatures`) is never touched, so going back loses nothing.
 import { getAllFeatures } from '../quakes/allFeatures';
+import { exitHistoricalQuakeView, type StatusMessage } from '../quakes/historicalView';
 import { buildQuakes, quakeRecords, setQuakeAftershockMode } from '../quakes/markers';
 import { showSelectionPulse } from '../quakes/pulses';
 import type { QuakeFeature } from '../quakes/quakeFeature';
@@ -57,7 +58,7 @@ interface Replay {
 
 let _aftershockMode = false;
 let _aftershock: Replay | null = null;
-let _liveStatus: { key: string; vars?: TemplateVars } | null = null;
+let _liveStatus: StatusMessage | null = null;
 /** Bumped by every start and exit: an answer for an older request is dropped. */
 let _request = 0;
 let _loading = false;
@@ -149,9 +150,12 @@ export function replayAftershocks(): void {
 /** Starts a replay of a mainshock's sequence (a second start replaces the first). */
 export async function startAftershockReplay(main: AftershockMain): Promise<void> {
   stopPlayback();
+  // From the historical view, "Back to live" returns to the loaded data, so its status is the one to restore.
+  const liveBeforeHistorical = exitHistoricalQuakeView();
   if (_aftershock) cancelAnimationFrame(_aftershock.raf);
-  else if (!_loading) {
-    _liveStatus = currentStatus();
+  // A status kept already is from an earlier press whose fetch failed; the line shows that failure now.
+  else if (!_loading && !_liveStatus) {
+    _liveStatus = liveBeforeHistorical ?? currentStatus();
     _camera?.saveView();
   }
   const request = ++_request;
@@ -204,22 +208,25 @@ export async function startAftershockReplay(main: AftershockMain): Promise<void>
 /**
  * Leaves the replay. With rebuild, the full return: the loaded data, the status line and the earlier view.
  * Without, another view is taking over the globe and the camera stays. A sequence still loading is
- * dropped either way.
+ * dropped either way. Returns the status of the live view when a replay (or its bar) was left, for a
+ * view taking over that will itself return to the live view.
  */
-export function exitAftershockMode(options: { rebuild?: boolean } = {}): void {
+export function exitAftershockMode(options: { rebuild?: boolean } = {}): StatusMessage | null {
   const rebuild = options.rebuild ?? true;
   const wasLoading = _loading;
   _request += 1;
   _loading = false;
+  const live = _liveStatus;
   if (!_aftershockMode) {
-    // No replay on screen: the bar can only be up for a first load, or after one that failed, which
-    // stays until "Back to live" closes it.
-    if (_barText !== null && (wasLoading || rebuild)) {
-      hideBar();
-      if (rebuild && _liveStatus) setStatus(_liveStatus.key, _liveStatus.vars);
-      _camera?.forgetView();
-    }
-    return;
+    // No replay on screen: the bar can only be up for a first load, which is dropped with it, or after one
+    // that failed. That bar stays until "Back to live" closes it; once another view has taken over the
+    // globe, closing it has no status or view left to restore.
+    if (_barText === null) return null;
+    if (wasLoading || rebuild) hideBar();
+    if (rebuild && live) setStatus(live.key, live.vars);
+    _camera?.forgetView();
+    _liveStatus = null;
+    return live;
   }
   if (_aftershock) cancelAnimationFrame(_aftershock.raf);
   _aftershockMode = false;
@@ -229,11 +236,13 @@ export function exitAftershockMode(options: { rebuild?: boolean } = {}): void {
   _camera?.leavePivot();
   if (rebuild) {
     buildQuakes(getAllFeatures());
-    if (_liveStatus) setStatus(_liveStatus.key, _liveStatus.vars);
+    if (live) setStatus(live.key, live.vars);
     _camera?.flyBack();
   } else {
     _camera?.forgetView();
   }
+  _liveStatus = null;
+  return live;
 }
 
 export function wireAftershockBar(): void {

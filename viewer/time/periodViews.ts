@@ -1,33 +1,35 @@
 // The past periods put on the globe: a picked week, month or year as one set, and the trailing day range
 // ending today as a trail of days (the picture a paused playback leaves).
 import { logFeatureCoverage, setAllFeatures } from '../quakes/feeds';
+import { exitHistoricalQuakeView } from '../quakes/historicalView';
 import { bucketByLocalDay, trailingDaysWindow } from '../quakes/dayBuckets';
 import { pushDayToTrail, renderDayTrail, resetDayTrail } from '../quakes/dayTrail';
 import { buildQuakes, quakeRecords } from '../quakes/markers';
-import { claimQuakeView, ownsQuakeView } from '../quakes/quakeView';
+import { claimQuakeView } from '../quakes/quakeView';
 import { fetchRangeFeatures } from '../quakes/rangeQuery';
 import { setStatus } from '../runtime/statusLine';
-import { t } from '../runtime/translate';
 import { exitAftershockMode } from './aftershock';
 import { addLocalDays } from './calendar';
+import { loadMayDraw } from './loadMayDraw';
 import { setPlayDate, stopPlayback } from './player';
-import { syncTimelineToRelativeRange } from './timelineStrip';
+import { lastDaysLabel, syncTimelineToRelativeRange, type PeriodLabel } from './timelineStrip';
 
 /** Fetches [startISO, endISO) with every magnitude and draws it; never rejects, the status line tells. */
-export async function loadCustomRange(startISO: string, endISO: string, label: string): Promise<void> {
+export async function loadCustomRange(startISO: string, endISO: string, label: PeriodLabel): Promise<void> {
+  exitHistoricalQuakeView();
   const claim = claimQuakeView();
   setStatus('status_loading');
   try {
     const features = await fetchRangeFeatures(startISO, endISO);
-    if (!ownsQuakeView(claim)) return;
+    if (!loadMayDraw(claim)) return;
     setAllFeatures(features);
     const drawn = buildQuakes(features).length;
-    logFeatureCoverage('loadCustomRange:' + label, features);
+    logFeatureCoverage('loadCustomRange:' + label(), features);
     setStatus('status_period_records', { label, n: drawn });
   } catch (err) {
     console.error(`Period ${startISO} to ${endISO} could not be loaded:`, err);
     // The picture on screen stays as it was; a newer load writes its own status.
-    if (ownsQuakeView(claim)) setStatus('status_error_period');
+    if (loadMayDraw(claim)) setStatus('status_error_period');
   }
 }
 
@@ -35,13 +37,14 @@ export async function loadCustomRange(startISO: string, endISO: string, label: s
 export async function showTrailingDays(days: number): Promise<void> {
   stopPlayback();
   exitAftershockMode({ rebuild: false });
+  exitHistoricalQuakeView();
   const claim = claimQuakeView();
   const window = trailingDaysWindow(new Date(), days);
-  const label = t('last_n_days', { days });
+  const label = lastDaysLabel(days);
   setStatus('status_loading');
   try {
     const features = await fetchRangeFeatures(window.startISO, window.endISO);
-    if (!ownsQuakeView(claim)) return;
+    if (!loadMayDraw(claim)) return;
     setAllFeatures(features);
     const buckets = bucketByLocalDay(features, window.first, days);
     resetDayTrail();
@@ -53,6 +56,6 @@ export async function showTrailingDays(days: number): Promise<void> {
     setStatus('status_period_records', { label, n: quakeRecords.length });
   } catch (err) {
     console.error(`The last ${days} days could not be loaded:`, err);
-    if (ownsQuakeView(claim)) setStatus('status_error_period');
+    if (loadMayDraw(claim)) setStatus('status_error_period');
   }
 }

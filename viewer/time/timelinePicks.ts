@@ -9,8 +9,10 @@ import {
   clearTimelineSelection,
   getMonthLabelsMeta,
   getWeekButtonsMeta,
-  setPeriodText,
+  setPeriodLabel,
+  weekPeriodLabel,
   type MonthLabelMeta,
+  type PeriodLabel,
   type WeekButtonMeta,
 } from './timelineStrip';
 
@@ -19,11 +21,11 @@ async function runPick(
   boxes: readonly WeekButtonMeta[],
   startISO: string,
   endISO: string,
-  label: string,
+  label: PeriodLabel,
   playStart: Date,
 ): Promise<void> {
   for (const w of boxes) w.btn.classList.add('active', 'loading');
-  setPeriodText(label);
+  setPeriodLabel(label);
   setPlayDate(playStart);
   try {
     await loadCustomRange(startISO, endISO, label);
@@ -40,7 +42,7 @@ function beginPick(): void {
 
 export function selectSingleWeek(week: WeekButtonMeta): Promise<void> {
   beginPick();
-  return runPick([week], week.startISO, week.endISO, week.periodLabel, week.start);
+  return runPick([week], week.startISO, week.endISO, weekPeriodLabel(week), week.start);
 }
 
 export function selectWholeMonth(month: MonthLabelMeta): Promise<void> {
@@ -48,13 +50,15 @@ export function selectWholeMonth(month: MonthLabelMeta): Promise<void> {
   month.el.classList.add('active');
   const { year, month: m } = month;
   const endISO = m === 11 ? isoDate(year + 1, 0, 1) : isoDate(year, m + 1, 1);
-  return runPick(month.weekMetas, isoDate(year, m, 1), endISO, formatMonthYearLabel(year, m), month.start);
+  return runPick(month.weekMetas, isoDate(year, m, 1), endISO, () => formatMonthYearLabel(year, m), month.start);
 }
 
 export function selectWholeYear(year: number): Promise<void> {
   beginPick();
   document.getElementById('yearLabelBtn')?.classList.add('active');
   for (const m of getMonthLabelsMeta()) m.el.classList.add('active');
-  const label = t('year_whole_label', { year, min: getMinMagnitude().toFixed(1), max: getMaxMagnitude().toFixed(1) });
+  // The magnitude bounds of the moment of the pick, which the label names.
+  const vars = { year, min: getMinMagnitude().toFixed(1), max: getMaxMagnitude().toFixed(1) };
+  const label = (): string => t('year_whole_label', vars);
   return runPick(getWeekButtonsMeta(), isoDate(year, 0, 1), isoDate(year + 1, 0, 1), label, new Date(year, 0, 1));
 }

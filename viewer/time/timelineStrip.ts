@@ -57,9 +57,25 @@ export function monthMetaOf(el: Element): MonthLabelMeta | undefined {
   return monthLabelsMeta.find((m) => m.el === el);
 }
 
-export function setPeriodText(text: string): void {
+/** A period's name, built in the current language each time it is shown. */
+export type PeriodLabel = () => string;
+
+/** The period readout's label, kept so that a language switch can write it again. */
+let _periodLabel: PeriodLabel = () => '–';
+
+function writePeriodText(): void {
   const el = document.getElementById('tlPeriod');
-  if (el) el.textContent = text;
+  if (el) el.textContent = _periodLabel();
+}
+
+export function setPeriodLabel(label: PeriodLabel): void {
+  _periodLabel = label;
+  writePeriodText();
+}
+
+/** The label of the trailing window of `days` days ("Last 7 days"). */
+export function lastDaysLabel(days: number): PeriodLabel {
+  return () => t('last_n_days', { days });
 }
 
 function yearSelect(): HTMLSelectElement | null {
@@ -93,6 +109,10 @@ function weekLabel(block: WeekBlock): string {
   return formatWeekRangeLabel(block.year, block.month, block.startDay, block.endDay);
 }
 
+export function weekPeriodLabel(block: WeekBlock): PeriodLabel {
+  return () => weekLabel(block);
+}
+
 function makeWeekButton(block: WeekBlock): WeekButtonMeta {
   const btn = document.createElement('button');
   btn.type = 'button';
@@ -109,7 +129,7 @@ export function buildTimeline(year: number): void {
   const container = document.getElementById('timeline-months');
   weekButtonsMeta.length = 0;
   monthLabelsMeta.length = 0;
-  setPeriodText('–');
+  setPeriodLabel(() => '–');
   document.getElementById('yearLabelBtn')?.classList.remove('active');
   if (!container) return;
   container.textContent = '';
@@ -148,7 +168,7 @@ export function showTimelineYear(year: number): void {
 }
 
 /** Marks the trailing window of `days` days ending now, without fetching anything. */
-export function syncTimelineToRelativeRange(days: number, label?: string): void {
+export function syncTimelineToRelativeRange(days: number, label?: PeriodLabel): void {
   stopPlayback();
   const now = new Date();
   showTimelineYear(now.getFullYear());
@@ -163,19 +183,19 @@ export function syncTimelineToRelativeRange(days: number, label?: string): void 
     m.weekMetas.forEach((w, j) => w.btn.classList.toggle('active', marks.weeks[i][j]));
     m.el.classList.toggle('active', marks.months[i]);
   });
-  setPeriodText(label ?? t('last_n_days', { days }));
+  setPeriodLabel(label ?? lastDaysLabel(days));
 }
 
 /** Marks the box holding a day (playback); the strip follows the day into its year. */
-export function syncTimelineToDay(date: Date, label: string): void {
+export function syncTimelineToDay(date: Date, label: PeriodLabel): void {
   showTimelineYear(date.getFullYear());
   clearTimelineSelection();
   const ms = date.getTime();
   weekButtonsMeta.find((w) => containsTime(w, ms))?.btn.classList.add('active');
-  setPeriodText(label);
+  setPeriodLabel(label);
 }
 
-/** A language switch: every label and title again, the marks kept. */
+/** A language switch: every label and title again, the period readout too, the marks kept. */
 export function retranslateTimeline(): void {
   for (const m of monthLabelsMeta) {
     m.el.textContent = monthShortLabel(m.month);
@@ -188,4 +208,5 @@ export function retranslateTimeline(): void {
     w.btn.title = w.periodLabel;
     w.btn.setAttribute('aria-label', w.periodLabel);
   }
+  writePeriodText();
 }

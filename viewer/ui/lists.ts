@@ -15,6 +15,8 @@ import {
 import { buildQuakes } from '../quakes/markers';
 import { currentStatus, setStatus } from '../runtime/statusLine';
 import { t } from '../runtime/translate';
+import { exitAftershockMode } from '../time/aftershock';
+import { stopPlayback } from '../time/player';
 import { syncPanelSelect } from './listbox';
 import { renderHistoricalEruptionList, renderVolcanoList } from './volcanoLists';
 
@@ -128,8 +130,11 @@ function onListModeChange(value: string): void {
   if (value === 'historical_eruptions') renderHistoricalEruptionList();
   if (value === 'historical_quakes' || value === 'historical_eruptions') {
     // Pulses and the live picture mean something only against the live feed: both historical lists put the
-    // historical quakes on the globe.
-    enterHistoricalQuakeView(currentStatus());
+    // historical quakes on the globe, in place of a replay or playback. A replay left here hands over the
+    // live status it kept, which the historical view puts back in its turn.
+    const liveBeforeReplay = exitAftershockMode({ rebuild: false });
+    enterHistoricalQuakeView(liveBeforeReplay ?? currentStatus());
+    stopPlayback();
     loadHistoricalQuakes();
   } else if (showingHistoricalQuakes()) {
     const saved = leaveHistoricalQuakeView();

@@ -52,6 +52,15 @@ describe('day trail history', () => {
     expect(dayTrailDates().map((d) => d.getDate())).toEqual(dates);
   });
 
+  it('holds a day shown again once, at the newest end, as playback turning round shows it', () => {
+    pushDays(3);
+    // Backward from the 3rd: the 3rd again (a later hour of it), then the 2nd.
+    pushDayToTrail(new Date(2024, 0, 3, 15), [quake('d2a'), quake('d2b')]);
+    pushDayToTrail(new Date(2024, 0, 2), [quake('d1a'), quake('d1b')]);
+    expect(dayTrailDates().map((d) => d.getDate())).toEqual([1, 3, 2]);
+    expect(dayTrailFeatures().map((f) => f.id)).toEqual(['d0a', 'd0b', 'd2a', 'd2b', 'd1a', 'd1b']);
+  });
+
   it('follows the day range setting and starts empty after a reset', () => {
     storeDayTrailLength(1);
     pushDays(3);

@@ -21,8 +21,18 @@ export function trimDayTrail(days: number): void {
   if (excess > 0) _dayHistory.splice(0, excess);
 }
 
-/** Appends a day (its date copied, so the caller may go on moving its own) and keeps the newest `dayTrailLength`. */
+function sameLocalDay(a: Date, b: Date): boolean {
+  return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+}
+
+/**
+ * Appends a day (its date copied, so the caller may go on moving its own) and keeps the newest `dayTrailLength`.
+ * A day already held moves to the newest end instead of being held twice: playback shows its current day
+ * again when it turns round, and its quakes must not be drawn or listed twice.
+ */
 export function pushDayToTrail(date: Date, features: readonly QuakeFeature[]): void {
+  const held = _dayHistory.findIndex((d) => sameLocalDay(d.date, date));
+  if (held >= 0) _dayHistory.splice(held, 1);
   _dayHistory.push({ date: new Date(date.getTime()), features });
   trimDayTrail(getDayTrailLength());
 }

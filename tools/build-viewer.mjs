@@ -6,9 +6,9 @@
 // donationUrl); the settings reach the page as one JSON value, so no value can break its syntax.
 // --main swaps the page's main script for another entry (the benchmarks' page, which boots the real one).
 //
-// 1. esbuild bundles the three page scripts (boot logger, main, end scripts);
-// 2. the template viewer/index.html gets its style, data blocks, vendor references and scripts inline,
-//    and a Content-Security-Policy that admits exactly those inline scripts and style by their hashes;
+// 1. esbuild bundles the four page scripts (boot logger, page start, main, end scripts);
+// 2. the template viewer/index.html gets its style, data blocks and scripts inline, and a
+//    Content-Security-Policy that admits exactly those inline scripts and style by their hashes;
 // 3. vendor libraries, land outlines, data files, icons, licence and web-app manifest are copied beside it.
 import { build } from 'esbuild';
 import { execFileSync } from 'node:child_process';
@@ -66,6 +66,14 @@ const vendorGlobalsPlugin = {
   },
 };
 
+// The three vendor scripts, in the order they build on one another. The page start adds them after the first
+// frame, each naming its boot step, which the boot logger finishes on the script's load or error event.
+const vendorScripts = [
+  { src: 'vendor/three.min.js', label: 'three.js r128' },
+  { src: 'vendor/OrbitControls.js', label: 'orbit controls' },
+  { src: 'vendor/topojson-client.min.js', label: 'topojson client' },
+];
+
 async function bundle(entry) {
   const result = await build({
     entryPoints: [resolve(root, 'viewer', entry)],
@@ -75,7 +83,7 @@ async function bundle(entry) {
     target: 'chrome102',
     charset: 'utf8',
     legalComments: 'none',
-    define: { __BUILD_CONFIG__: JSON.stringify(buildConfig) },
+    define: { __BUILD_CONFIG__: JSON.stringify(buildConfig), __VENDOR_SCRIPTS__: JSON.stringify(vendorScripts) },
     plugins: [vendorGlobalsPlugin],
   });
   return result.outputFiles[0].text;
@@ -105,18 +113,6 @@ function dataBlockMarkup() {
     .join('\n');
 }
 
-// The three vendor scripts; the boot logger finishes each one's console step on its load or error event.
-const vendorScripts = [
-  { src: 'vendor/three.min.js', label: 'three.js r128' },
-  { src: 'vendor/OrbitControls.js', label: 'orbit controls' },
-  { src: 'vendor/topojson-client.min.js', label: 'topojson client' },
-];
-function vendorMarkup() {
-  return vendorScripts
-    .map(({ src, label }) => `<script src="${src}" data-boot-step="${label}"></script>`)
-    .join('\n');
-}
-
 function styleText() {
   const dir = join(root, 'viewer', 'styles');
   return readdirSync(dir)
@@ -126,7 +122,15 @@ function styleText() {
     .join('\n');
 }
 
-const scriptEntries = { boot: 'runtime/bootLogger.ts', main: resolve(args.main), end: 'endScripts.ts' };
+const scriptEntries = {
+  boot: 'runtime/bootLogger.ts',
+  start: 'runtime/pageScripts.ts',
+  main: resolve(args.main),
+  end: 'endScripts.ts',
+};
+// The main and end scripts wait as functions until the page start runs them, after the vendor libraries.
+const deferredEntries = new Set(['main', 'end']);
+const deferred = (code) => `(window.__pageScripts = window.__pageScripts || []).push(function () {\n${code}});`;
 
 const sha256 = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
@@ -169,9 +173,9 @@ async function assemblePage() {
   };
   replace('<!-- @STYLE -->', `<style>\n${inlineSafe(styleText())}</style>`);
   replace('<!-- @DATA -->', dataBlockMarkup());
-  replace('<!-- @VENDOR -->', vendorMarkup());
   for (const [name, entry] of Object.entries(scriptEntries)) {
-    replace(`<!-- @SCRIPT:${name} -->`, `<script>\n${inlineSafe(await bundle(entry))}</script>`);
+    const code = await bundle(entry);
+    replace(`<!-- @SCRIPT:${name} -->`, `<script>\n${inlineSafe(deferredEntries.has(name) ? deferred(code) : code)}</script>`);
   }
   const policy = contentSecurityPolicy(html).replace(/&/g, '&amp;').replace(/"/g, '&quot;');
   replace('<!-- @POLICY -->', `<meta http-equiv="Content-Security-Policy" content="${policy}">`);

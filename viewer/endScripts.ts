@@ -35,7 +35,7 @@ function wireUpdateRow(): void {
 function armOpenCounter(): void {
   const platform = beaconPlatform(location.protocol, navigator.userAgent);
   if (!platform || !BUILD_CONFIG.statsEndpoint || typeof navigator.sendBeacon !== 'function') return;
-  window.addEventListener('load', () => {
+  const sendLater = (): void => {
     window.setTimeout(() => {
       try {
         navigator.sendBeacon(BUILD_CONFIG.statsEndpoint, beaconBody(platform, document.documentElement.lang));
@@ -43,7 +43,10 @@ function armOpenCounter(): void {
         // A refused beacon changes nothing for the user.
       }
     }, BEACON_DELAY_MS);
-  });
+  };
+  // This script runs after the vendor libraries, which the page adds late; the load event may be past.
+  if (document.readyState === 'complete') sendLater();
+  else window.addEventListener('load', sendLater);
 }
 
 // Every web link of the page opens in the system browser; the viewer stays where it was.

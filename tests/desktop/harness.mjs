@@ -44,12 +44,12 @@ export async function x11(command, ...args) {
   return stdout;
 }
 
-/** The app's top-level window: its X id and geometry, once it is mapped with a real size. */
-export async function findWindow(timeoutMs = 120000) {
+/** The top-level window titled `title`: its X id and geometry, once it is mapped with a real size. */
+export async function findWindow(timeoutMs = 120000, title = 'Orvalis') {
   return waitFor(
-    'the Orvalis window',
+    `the ${title} window`,
     async () => {
-      const ids = (await x11('xdotool', 'search', '--onlyvisible', '--name', '^Orvalis$')).trim().split(/\s+/);
+      const ids = (await x11('xdotool', 'search', '--onlyvisible', '--name', `^${title}$`)).trim().split(/\s+/);
       for (const id of ids.filter(Boolean)) {
         const geometry = await windowGeometry(id);
         if (geometry.width > 100 && geometry.height > 100) return { id, ...geometry };
@@ -130,11 +130,11 @@ class DevTools {
   }
 }
 
-/** Connects to the app's page on the web engine's remote debugging port. */
-export async function connectDevTools(port) {
+/** Connects to the page whose address starts with `pagePrefix` on the web engine's remote debugging port. */
+export async function connectDevTools(port, pagePrefix = 'orvalis://app/') {
   const target = await waitFor('the page on the remote debugging port', async () => {
     const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-    return list.find((t) => t.type === 'page' && t.url.startsWith('orvalis://app/'));
+    return list.find((t) => t.type === 'page' && t.url.startsWith(pagePrefix));
   });
   const socket = new WebSocket(target.webSocketDebuggerUrl);
   await new Promise((done, fail) => {
@@ -145,10 +145,11 @@ export async function connectDevTools(port) {
 }
 
 /**
- * Starts build/orvalis. Returns { process, port, stderr(), opened(), devtools(), stop() }; `opened()` lists the
+ * Starts build/orvalis (or another Qt WebEngine program, with `args`, whose page address starts with
+ * `pagePrefix`). Returns { process, port, stderr(), opened(), devtools(), stop() }; `opened()` lists the
  * addresses the system opener received.
  */
-export async function startApp(executable, { home } = {}) {
+export async function startApp(executable, { home, args = [], pagePrefix } = {}) {
   const scratch = mkdtempSync(join(tmpdir(), 'orvalis-desktop-'));
   const appHome = home ?? join(scratch, 'home');
   mkdirSync(appHome, { recursive: true });
@@ -160,7 +161,7 @@ export async function startApp(executable, { home } = {}) {
 
   const port = await freePort();
   let stderr = '';
-  const child = spawn(executable, [], {
+  const child = spawn(executable, args, {
     env: {
       ...process.env,
       HOME: appHome,
@@ -185,7 +186,7 @@ export async function startApp(executable, { home } = {}) {
     opened: () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : []),
     port,
     async devtools() {
-      devtools ??= await connectDevTools(port);
+      devtools ??= await connectDevTools(port, pagePrefix);
       return devtools;
     },
     async stop() {

@@ -1,5 +1,5 @@
 // Starts the page's scripts without holding the first paint: the boot console is on screen before anything
-// heavy runs. The vendor libraries are added after the first frame, as ordered scripts from the page's own
+// heavy runs. The vendor libraries are added after the first paint, as ordered scripts from the page's own
 // origin; each carries its boot step in data-boot-step, which the boot logger finishes on its load or error
 // event. The main and end scripts stand in the page as functions (defining one costs only a pre-parse) and
 // run once the document is parsed and every vendor script has loaded or failed: in page order, and one that
@@ -19,8 +19,8 @@ declare global {
   }
 }
 
-// A page that is not on screen renders no frames; its libraries then load after this long anyway.
-const FIRST_FRAME_FALLBACK_MS = 1000;
+// Should the first paint never be reported, the libraries load after this long anyway.
+const FIRST_PAINT_FALLBACK_MS = 10_000;
 
 function runPageScripts(): void {
   const scripts = window.__pageScripts ?? [];
@@ -55,23 +55,30 @@ function addVendorScripts(list: readonly VendorScript[], settled: () => void): v
 }
 
 /**
- * Calls `then` in a task after the first frame has been rendered. A resize observer reports during the first
- * rendering update (it always reports an element's first size), and a message posted from there arrives after
- * that frame has been produced. Neither is a timer, so a page on a stopped test clock starts as well.
+ * Calls `then` once the first contentful paint, the boot console, is on screen. Waiting for the frame to be
+ * produced is not enough: the engine shows it some time later, and on a loaded machine work started in
+ * between holds it back for seconds. A hidden page paints nothing, so it starts at once. Neither signal is
+ * a timer, so a page on a stopped test clock starts as well.
  */
-function afterFirstFrame(then: () => void): void {
+function afterFirstPaint(then: () => void): void {
   let started = false;
   const start = (): void => {
     if (started) return;
     started = true;
     observer.disconnect();
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => then();
-    channel.port2.postMessage(null);
+    document.removeEventListener('visibilitychange', startIfHidden);
+    then();
   };
-  const observer = new ResizeObserver(start);
-  observer.observe(document.getElementById('bootTerminal') ?? document.documentElement);
-  window.setTimeout(start, FIRST_FRAME_FALLBACK_MS);
+  const startIfHidden = (): void => {
+    if (document.visibilityState === 'hidden') start();
+  };
+  const observer = new PerformanceObserver((list) => {
+    if (list.getEntriesByName('first-contentful-paint').length > 0) start();
+  });
+  observer.observe({ type: 'paint', buffered: true });
+  document.addEventListener('visibilitychange', startIfHidden);
+  startIfHidden();
+  window.setTimeout(start, FIRST_PAINT_FALLBACK_MS);
 }
 
 let vendorsSettled = false;
@@ -79,7 +86,7 @@ let documentParsed = document.readyState !== 'loading';
 const runWhenReady = (): void => {
   if (vendorsSettled && documentParsed) runPageScripts();
 };
-afterFirstFrame(() =>
+afterFirstPaint(() =>
   addVendorScripts(__VENDOR_SCRIPTS__, () => {
     vendorsSettled = true;
     runWhenReady();

@@ -23,6 +23,7 @@ declare global {
 const FIRST_PAINT_FALLBACK_MS = 10_000;
 
 function runPageScripts(): void {
+  document.body.classList.remove('page-starting');
   const scripts = window.__pageScripts ?? [];
   window.__pageScripts = [];
   for (const script of scripts) {

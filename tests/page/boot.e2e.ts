@@ -36,6 +36,22 @@ describe('boot console', () => {
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
   });
 
+  it('is on screen before the vendor libraries are even requested', async () => {
+    session = await openSession();
+    const { page } = session;
+    await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
+    await page.waitForFunction(() => 'THREE' in window, undefined, { timeout: 60_000 });
+    const startOf = (name: string) =>
+      page.evaluate(
+        (n) => [...performance.getEntriesByName(n), ...performance.getEntriesByType('resource').filter((e) => e.name.endsWith(n))][0]?.startTime ?? null,
+        name,
+      );
+    const paint = await startOf('first-contentful-paint');
+    expect(paint).not.toBeNull();
+    for (const library of ['/vendor/three.min.js', '/vendor/OrbitControls.js', '/vendor/topojson-client.min.js'])
+      expect(await startOf(library)).toBeGreaterThanOrEqual(paint!);
+  });
+
   it('offline, starts fading 900 ms after the last data step has failed', async () => {
     session = await openSession();
     const { page } = session;

@@ -1,34 +1,40 @@
-// The reference layers' cost per frame in the real page, in headless Chromium (software GL): the bare globe
-// (no layer data loaded), every layer loaded but hidden, and each of heat flow, water storage change and the
-// slab sheets shown on its own; each case settled and during the globe–map morph. Prints JSON.
+// The reference layers' cost per frame in the real page, in headless Chromium (software GL), through the whole
+// frame loop: the bare globe before any layer file is loaded; then, with every layer loaded, the layers' groups
+// taken out of the scene ("detached", as if never built), all hidden, and each of heat flow, water storage
+// change and the slab sheets shown on its own. The loaded states take turns round after round, so a load spike
+// on the shared machine falls on all of them alike. Each state: settled frames, then the globe–map morph there
+// and back. Prints JSON with medians per state.
 //
-//   npx vite-node bench/layers/layersBench.ts [settled frames per case, default 40] [morph rounds, default 1]
+//   npx vite-node bench/layers/layersBench.ts [settled frames per turn, default 20] [rounds, default 3]
 import { openBenchPage, summarise } from '../page/benchPage';
 
-const frames = Number(process.argv[2] ?? 40);
-const rounds = Number(process.argv[3] ?? 1);
+const frames = Number(process.argv[2] ?? 20);
+const rounds = Number(process.argv[3] ?? 3);
+const STATES = ['detached', 'hidden', 'heatFlow', 'grace', 'slab'] as const;
+type State = (typeof STATES)[number] | 'bare';
 
 const session = await openBenchPage();
 try {
   const { page } = session;
-  const measure = async () => {
-    const settled = await page.evaluate((n) => window.orvalisBench!.settledFrames(n), frames);
-    const morph = await page.evaluate((n) => window.orvalisBench!.morphFrames(n), rounds);
-    return {
-      settledFrame: summarise(settled.frame),
-      morphPass: summarise(morph.morphPass),
-      morphFrame: summarise(morph.frame),
-    };
+  const runs = new Map<State, { settled: number[]; morph: number[]; morphPass: number[] }>();
+  const record = async (state: State, layerState: (typeof STATES)[number]) => {
+    const r = await page.evaluate(([s, f]) => window.orvalisBench!.layerStateFrames(s, f, 1), [layerState, frames] as const);
+    const into = runs.get(state) ?? { settled: [], morph: [], morphPass: [] };
+    into.settled.push(...r.settled.frame);
+    into.morph.push(...r.morph.frame);
+    into.morphPass.push(...r.morph.morphPass);
+    runs.set(state, into);
   };
-  const results: Record<string, unknown> = { bareGlobe: await measure() };
+  // Nothing loaded yet: heat flow is built with the globe, hidden; slabs and water storage are not fetched.
+  for (let i = 0; i < rounds; i++) await record('bare', 'hidden');
   await page.evaluate(() => window.orvalisBench!.prepareLayers());
-  results.allLoadedHidden = await measure();
-  for (const layer of ['heatFlow', 'grace', 'slab'] as const) {
-    await page.evaluate((l) => window.orvalisBench!.setLayerShown(l, true), layer);
-    results[`${layer}Shown`] = await measure();
-    await page.evaluate((l) => window.orvalisBench!.setLayerShown(l, false), layer);
-  }
-  results.allHiddenAgain = await measure();
+  for (let i = 0; i < rounds; i++) for (const state of STATES) await record(state, state);
+  const results = Object.fromEntries(
+    [...runs].map(([state, r]) => [
+      state,
+      { settledFrame: summarise(r.settled), morphFrame: summarise(r.morph), morphPass: summarise(r.morphPass) },
+    ]),
+  );
   console.log(JSON.stringify({ bench: 'layers', frames, rounds, ...results }, null, 2));
 } finally {
   await session.close();

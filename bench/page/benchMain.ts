@@ -1,5 +1,6 @@
 // The benchmarks' page: the real viewer, booted as usual, with the modules the benchmarks time put in
 // reach of page.evaluate. Every timed frame ends with a one-pixel read, so the GPU work is in the time.
+import type * as THREE from 'three';
 import '../../viewer/main';
 import '../range/rangeHooks';
 import { checkHover } from '../../viewer/camera/hover';
@@ -12,7 +13,7 @@ import { loadSlabLayer, setSlabsVisible } from '../../viewer/layers/slabs';
 import { COAST_LEVELS, coastLevelShown, updateCoastlineLOD } from '../../viewer/runtime/coastlines';
 import { flatMode, isMorphAnimating, setFlatMode, updateFlatMorph } from '../../viewer/runtime/morph';
 import { EARTH_RADIUS } from '../../viewer/runtime/projection';
-import { camera, mouse, quakeGroup, renderer, renderScene } from '../../viewer/runtime/scene';
+import { camera, heatFlowGroup, massChangeGroup, mouse, quakeGroup, renderer, renderScene, slabGroup } from '../../viewer/runtime/scene';
 
 const FRAME_SECONDS = 1 / 60;
 const _pixel = new Uint8Array(4);
@@ -252,6 +253,11 @@ function settledFrames(frames: number): MorphFrames {
 }
 
 type SurfaceLayer = 'heatFlow' | 'grace' | 'slab';
+/** `detached`: the layers' groups taken out of the scene, as if never built; `hidden`: built, switched off. */
+type LayerState = 'detached' | 'hidden' | SurfaceLayer;
+
+const LAYER_GROUPS = [heatFlowGroup, massChangeGroup, slabGroup];
+const _layerParents = new Map<THREE.Object3D, THREE.Object3D>();
 
 /** Loads and builds the lazily loaded layers, all left hidden, as after a switch-on and a switch-off. */
 async function prepareLayers(): Promise<void> {
@@ -267,12 +273,62 @@ function setLayerShown(layer: SurfaceLayer, on: boolean): void {
   else setSlabsVisible(on);
 }
 
+function setLayerState(state: LayerState): void {
+  for (const group of LAYER_GROUPS) {
+    if (group.parent) _layerParents.set(group, group.parent);
+    if (state === 'detached') group.parent?.remove(group);
+    else if (!group.parent) _layerParents.get(group)?.add(group);
+  }
+  for (const layer of ['heatFlow', 'grace', 'slab'] as const) setLayerShown(layer, state === layer);
+}
+
+interface LoopFrames {
+  /** Whole frame of the real frame loop: every step, the render, and a one-pixel read. */
+  frame: number[];
+  /** The morph driver's step alone. */
+  morphPass: number[];
+}
+
+/** One frame of the real frame loop, the morph step timed on its own. */
+function loopFrame(into: LoopFrames | null): void {
+  let morph = 0;
+  const t0 = performance.now();
+  for (const step of frameSteps()) {
+    const s0 = performance.now();
+    step(FRAME_SECONDS);
+    if (step === updateFlatMorph) morph = performance.now() - s0;
+  }
+  finishGpu();
+  if (!into) return;
+  into.frame.push(performance.now() - t0);
+  into.morphPass.push(morph);
+}
+
+/**
+ * The frame loop in one layer state: `frames` settled frames, then the map unrolled and rolled back
+ * `morphRounds` times (every frame of the transitions timed). One untimed frame first: the switch itself
+ * (a shown skin is brought up to the current morph) is not part of a frame's cost.
+ */
+function layerStateFrames(state: LayerState, frames: number, morphRounds: number): { settled: LoopFrames; morph: LoopFrames } {
+  setLayerState(state);
+  loopFrame(null);
+  const settled: LoopFrames = { frame: [], morphPass: [] };
+  for (let i = 0; i < frames; i++) loopFrame(settled);
+  const morph: LoopFrames = { frame: [], morphPass: [] };
+  for (let i = 0; i < morphRounds * 2; i++) {
+    setFlatMode(!flatMode);
+    while (isMorphAnimating()) loopFrame(morph);
+  }
+  return { settled, morph };
+}
+
 const benchApi = {
   markerFrames,
   plainLoopMs,
   repeatedPositions,
   prepareLayers,
   setLayerShown,
+  layerStateFrames,
   placeCamera,
   morphFrames,
   settledFrames,

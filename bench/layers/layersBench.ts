@@ -24,6 +24,8 @@ try {
     into.morph.push(...r.morph.frame);
     into.morphPass.push(...r.morph.morphPass);
     runs.set(state, into);
+    // Progress on stderr: a slow machine takes many minutes over the whole run.
+    console.error(state, summarise(r.settled.frame).medianMs, summarise(r.morph.frame).medianMs);
   };
   // Nothing loaded yet: heat flow is built with the globe, hidden; slabs and water storage are not fetched.
   for (let i = 0; i < rounds; i++) await record('bare', 'hidden');

@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { DIST_DIR, fixture, goOffline, openSession, type Session } from './harness';
+import { DIST_DIR, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -38,42 +38,6 @@ async function startPage(session: Session): Promise<Page> {
   await page.waitForFunction(() => /records/.test(document.getElementById('status')?.textContent ?? ''), null, { timeout: 120_000 });
   await page.waitForTimeout(800);
   return page;
-}
-
-/** The globe's square, read back from a screenshot after two rendered frames, as 128 × 128 RGBA. */
-async function globePixels(page: Page): Promise<Buffer> {
-  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
-  const box = await page.evaluate(() => {
-    const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
-    const cx = r.left + r.width / 2;
-    const cy = r.top + r.height / 2 + Number(document.getElementById('canvas-wrap')?.dataset.shiftY ?? 0);
-    return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
-  });
-  const png = await page.screenshot({ clip: box });
-  const rgba = await page.evaluate(async (b64) => {
-    // Decoded from bytes: the page policy loads no image from a data: address.
-    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
-    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const c = document.createElement('canvas');
-    c.width = 128;
-    c.height = 128;
-    const ctx = c.getContext('2d')!;
-    ctx.drawImage(img, 0, 0, 128, 128);
-    return Array.from(ctx.getImageData(0, 0, 128, 128).data);
-  }, png.toString('base64'));
-  return Buffer.from(rgba);
-}
-
-function meanDiff(a: Buffer, b: Buffer): number {
-  let sum = 0;
-  for (let i = 0; i < a.length; i++) if (i % 4 !== 3) sum += Math.abs(a[i] - b[i]);
-  return sum / ((a.length / 4) * 3);
-}
-
-/** Opens a side panel by its header; opening one collapses the others. */
-async function openPanel(page: Page, header: '.layers-header' | '.settings-header'): Promise<void> {
-  const panel = page.locator(header).locator('xpath=..');
-  if ((await panel.getAttribute('class'))?.includes('collapsed')) await page.locator(header).click();
 }
 
 const openLayersPanel = (page: Page) => openPanel(page, '.layers-header');

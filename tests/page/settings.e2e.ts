@@ -2,7 +2,7 @@
 // day range following the time range, and the visible effect of every control on the globe.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { fixture, goOffline, openSession, type Session } from './harness';
+import { fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -51,42 +51,6 @@ async function chooseDepthScale(id: 'depthScaleExaggerated' | 'depthScaleReal'):
   await page.locator(`#${id} + span`).click();
 }
 
-async function openPanel(header: string): Promise<void> {
-  const panel = page.locator(header).locator('xpath=..');
-  if ((await panel.getAttribute('class'))?.includes('collapsed')) await page.locator(header).click();
-}
-
-/** The globe's square, read back from a screenshot after two rendered frames, as 128 × 128 RGBA. */
-async function globePixels(): Promise<Buffer> {
-  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
-  const box = await page.evaluate(() => {
-    const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
-    const cx = r.left + r.width / 2;
-    const cy = r.top + r.height / 2 + Number(document.getElementById('canvas-wrap')?.dataset.shiftY ?? 0);
-    return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
-  });
-  const png = await page.screenshot({ clip: box });
-  const rgba = await page.evaluate(async (b64) => {
-    // Decoded from bytes: the page policy loads no image from a data: address.
-    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
-    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const c = document.createElement('canvas');
-    c.width = 128;
-    c.height = 128;
-    const ctx = c.getContext('2d')!;
-    ctx.drawImage(img, 0, 0, 128, 128);
-    return Array.from(ctx.getImageData(0, 0, 128, 128).data);
-  }, png.toString('base64'));
-  return Buffer.from(rgba);
-}
-
-/** Mean absolute channel difference between two captures, 0–255. */
-function meanDiff(a: Buffer, b: Buffer): number {
-  let sum = 0;
-  for (let i = 0; i < a.length; i++) if (i % 4 !== 3) sum += Math.abs(a[i] - b[i]);
-  return sum / ((a.length / 4) * 3);
-}
-
 function meanLevel(a: Buffer): number {
   let sum = 0;
   for (let i = 0; i < a.length; i++) if (i % 4 !== 3) sum += a[i];
@@ -110,7 +74,7 @@ describe('settings panel', () => {
   });
 
   it('keeps the magnitude handles 0.2 apart, stacks them, and redraws the markers on every move', async () => {
-    await openPanel('.settings-header');
+    await openPanel(page, '.settings-header');
     const zOrder = () =>
       page.evaluate(() => Number(document.getElementById('magFilterMin')!.style.zIndex) > Number(document.getElementById('magFilterMax')!.style.zIndex));
 
@@ -140,7 +104,7 @@ describe('settings panel', () => {
   });
 
   it('writes the other value texts as their sliders move', async () => {
-    await openPanel('.settings-header');
+    await openPanel(page, '.settings-header');
     const cases: Array<[string, number, string, string]> = [
       ['trailLength', 90, 'trailLengthVal', '90 days'],
       ['trailLength', 7, 'trailLengthVal', '7 days'],
@@ -174,27 +138,27 @@ describe('settings panel', () => {
     ['far-side darkening', () => slide('backDarken', 1), () => slide('backDarken', 0.1)],
     ['depth scale', () => chooseDepthScale('depthScaleExaggerated'), () => chooseDepthScale('depthScaleReal')],
   ])('changes the globe with %s and restores it', async (_name, change, restore) => {
-    await openPanel('.settings-header');
-    const base = await globePixels();
+    await openPanel(page, '.settings-header');
+    const base = await globePixels(page);
     await change();
-    const changed = await globePixels();
+    const changed = await globePixels(page);
     await restore();
-    const restored = await globePixels();
+    const restored = await globePixels(page);
     expect(meanDiff(base, changed)).toBeGreaterThan(0.5);
     expect(meanDiff(base, restored)).toBeLessThan(0.1);
   });
 
   it('lights the far side of the lines as the darkening floor rises', async () => {
     await slide('backDarken', 0);
-    const dark = meanLevel(await globePixels());
+    const dark = meanLevel(await globePixels(page));
     await slide('backDarken', 1);
-    const light = meanLevel(await globePixels());
+    const light = meanLevel(await globePixels(page));
     await slide('backDarken', 0.1);
     expect(light).toBeGreaterThan(dark + 0.3);
   });
 
   it('rewrites the depth-scale hint with its key, so a language switch keeps the right sentence', async () => {
-    await openPanel('.settings-header');
+    await openPanel(page, '.settings-header');
     await chooseDepthScale('depthScaleExaggerated');
     expect(await page.locator('#depthScaleHint').getAttribute('data-i18n')).toBe('settings_depthscale_hint_exaggerated');
     expect(await text('depthScaleHint')).toBe('Depths are drawn five times deeper, so shallow quakes stand apart.');
@@ -210,8 +174,8 @@ describe('settings panel', () => {
 
 describe('layers panel', () => {
   it('hides and shows each layer from its switch', async () => {
-    await openPanel('.layers-header');
-    const base = await globePixels();
+    await openPanel(page, '.layers-header');
+    const base = await globePixels(page);
     // The fixture's quakes are few and small; the line layers cover the whole globe.
     const cases: Array<[string, number]> = [
       ['quakesToggle', 0.02],
@@ -222,16 +186,16 @@ describe('layers panel', () => {
     for (const [toggle, minChange] of cases) {
       await page.locator(`#${toggle} ~ .layer-name`).click();
       expect(await page.locator('#' + toggle).isChecked(), toggle).toBe(false);
-      const off = await globePixels();
+      const off = await globePixels(page);
       await page.locator(`#${toggle} ~ .layer-name`).click();
-      const on = await globePixels();
+      const on = await globePixels(page);
       expect(meanDiff(base, off), toggle).toBeGreaterThan(minChange);
       expect(meanDiff(base, on), toggle).toBeLessThan(meanDiff(base, off) / 4);
     }
   });
 
   it('shows the plate legend row only while plate boundaries are on', async () => {
-    await openPanel('.layers-header');
+    await openPanel(page, '.layers-header');
     await page.locator('#plateBoundariesToggle ~ .layer-name').click();
     expect(await page.locator('#legendPlates').isVisible()).toBe(false);
     await page.locator('#plateBoundariesToggle ~ .layer-name').click();
@@ -239,7 +203,7 @@ describe('layers panel', () => {
   });
 
   it('shows the opacity slider only while the layer is on, and a click on it never toggles the row', async () => {
-    await openPanel('.layers-header');
+    await openPanel(page, '.layers-header');
     await page.locator('#platesOpacity').click();
     expect(await page.locator('#plateBoundariesToggle').isChecked()).toBe(true);
     expect(await page.locator('#platesOpacity').isVisible()).toBe(true);
@@ -250,16 +214,16 @@ describe('layers panel', () => {
   });
 
   it('dims a layer by its slider and restores the built look at 100 (no compounding)', async () => {
-    await openPanel('.layers-header');
-    const base = await globePixels();
+    await openPanel(page, '.layers-header');
+    const base = await globePixels(page);
     await slide('continentsOpacity', 50);
-    const half = await globePixels();
+    const half = await globePixels(page);
     await slide('continentsOpacity', 50);
-    const halfAgain = await globePixels();
+    const halfAgain = await globePixels(page);
     await slide('continentsOpacity', 0);
-    const none = await globePixels();
+    const none = await globePixels(page);
     await slide('continentsOpacity', 100);
-    const restored = await globePixels();
+    const restored = await globePixels(page);
     expect(meanDiff(base, half)).toBeGreaterThan(0.2);
     expect(meanDiff(half, halfAgain)).toBeLessThan(0.05);
     expect(meanDiff(base, none)).toBeGreaterThan(meanDiff(base, half));

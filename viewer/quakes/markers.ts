@@ -117,6 +117,11 @@ function writeOpacity(attr: THREE.BufferAttribute, slot: number, perSlot: number
   for (let v = slot * perSlot; v < (slot + 1) * perSlot; v++) array[v * 4 + 3] = opacity;
 }
 
+type MarkerRecordFields = Omit<QuakeRecord, 'layer' | 'index' | 'lineIndex' | 'baseOpacity' | 'lineBaseOpacity'>;
+
+// The record's plain fields are the ones handed to the constructor; this merges their types into the class.
+interface MarkerRecord extends MarkerRecordFields {}
+
 /**
  * A quake record whose two opacities write through to the layer's vertex data: the shaders read them from
  * there, and the writers (the aftershock replay hides and flashes markers) simply assign the field.
@@ -131,44 +136,14 @@ class MarkerRecord implements QuakeRecord {
     readonly layer: QuakeLayer,
     readonly index: number,
     public lineIndex: number,
-    fields: Omit<QuakeRecord, 'layer' | 'index' | 'lineIndex' | 'baseOpacity' | 'lineBaseOpacity'>,
+    fields: MarkerRecordFields,
     baseOpacity: number,
     lineBaseOpacity: number,
   ) {
-    this.lat = fields.lat;
-    this.lon = fields.lon;
-    this.place = fields.place;
-    this.mag = fields.mag;
-    this.depth = fields.depth;
-    this.time = fields.time;
-    this.url = fields.url;
-    this.radius = fields.radius;
-    this.baseColor = fields.baseColor;
-    this.lineBaseColor = fields.lineBaseColor;
-    this.spherePos = fields.spherePos;
-    this.flatPos = fields.flatPos;
-    this.pos = fields.pos;
-    this.labelSphere = fields.labelSphere;
-    this.labelFlat = fields.labelFlat;
+    Object.assign(this, fields);
     this._baseOpacity = baseOpacity;
     this._lineBaseOpacity = lineBaseOpacity;
   }
-
-  lat: number;
-  lon: number;
-  place: string | null;
-  mag: number;
-  depth: number | null;
-  time: number | null;
-  url: string | null;
-  radius: number;
-  baseColor: THREE.Color;
-  lineBaseColor: THREE.Color;
-  spherePos: THREE.Vector3;
-  flatPos: THREE.Vector3;
-  pos: THREE.Vector3;
-  labelSphere: THREE.Vector3;
-  labelFlat: THREE.Vector3;
 
   get baseOpacity(): number {
     return this._baseOpacity;

@@ -1,10 +1,11 @@
-// The aftershock replay as a person uses it: a large quake chosen from the list, its callout's button and the
-// routed USGS sequence query; a failed fetch in the bar and a second press from it; the bar counting through
-// the reveal; the historical view and a timeline pick taking the globe over from a replay.
+// The aftershock replay as a person uses it: a large quake chosen from the list, its callout's button, the
+// routed USGS sequence query, the bar counting through the reveal, "Replay", "Back to live" returning to
+// the exact earlier picture, presses and exits while the sequence loads, a failed fetch, and the views
+// that take the globe over from a replay.
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page, Route } from 'playwright-core';
-import { fixture, goOffline, openSession, type Session } from './harness';
+import { fixture, globePixels, goOffline, meanDiff, openSession, type Session } from './harness';
 
 let session: Session | undefined;
 afterEach(async (context) => {
@@ -59,6 +60,13 @@ type Answer = (route: Route) => Promise<void>;
 const sequenceAnswer: Answer = (route) =>
   route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ type: 'FeatureCollection', features: SEQUENCE }) });
 
+/** Holds the sequence query's answer until released, to act while the replay loads. */
+function heldAnswer(answer: Answer): { answer: Answer; release(): void } {
+  let release: () => void = () => undefined;
+  const held = new Promise<void>((ok) => (release = ok));
+  return { answer: (route) => held.then(() => answer(route)), release: () => release() };
+}
+
 /** The page on the live week; `sequence.answer` answers each sequence query, other event queries get none. */
 async function open(sequence: { answer: Answer }): Promise<{ page: Page; asked: string[] }> {
   const asked: string[] = [];
@@ -94,6 +102,20 @@ async function shot(page: Page, name: string): Promise<void> {
   if (dir) await page.screenshot({ path: join(dir, name) });
 }
 
+/** The globe alone, without the callout and labels that float over it as page elements. */
+async function viewPrint(page: Page): Promise<Buffer> {
+  const overlays = ['infoBox', 'calloutSvg', 'tooltip', 'quakeLabels'];
+  const setShown = (shown: boolean) =>
+    page.evaluate(
+      ([ids, on]) => (ids as string[]).forEach((id) => document.getElementById(id)?.style.setProperty('visibility', on ? '' : 'hidden')),
+      [overlays, shown] as const,
+    );
+  await setShown(false);
+  const pixels = await globePixels(page);
+  await setShown(true);
+  return pixels;
+}
+
 /** Chooses the mainshock in the list; the globe turns it into view and its callout offers the replay. */
 async function selectMainshock(page: Page): Promise<void> {
   await page.locator('.recent-item', { hasText: 'Noto' }).first().click();
@@ -106,10 +128,110 @@ async function pressReplayButton(page: Page): Promise<void> {
   await page.click('#infoBoxContent .aftershock-btn');
 }
 
+const DONE = `Aftershocks · 30 days · ${SEQUENCE.length} quakes (M2.5+, 178 km)`;
 const barShown = (page: Page) => page.locator('#aftershockBar').isVisible();
 const toolActive = (page: Page, id: string) => page.locator(`#${id}`).getAttribute('class').then((c) => c?.split(' ').includes('active'));
 
+/** Reads the bar until the reveal is done; returns the day and count of every reading on the way. */
+async function watchReveal(page: Page): Promise<{ day: number; n: number }[]> {
+  const seen: { day: number; n: number }[] = [];
+  await eventually(async () => {
+    const text = (await barText(page)) ?? '';
+    const m = /^Aftershocks · day (\d+)\/30 · (\d+) quakes$/.exec(text);
+    if (m) seen.push({ day: Number(m[1]), n: Number(m[2]) });
+    return text.startsWith('Aftershocks · 30 days');
+  }).toBe(true);
+  return seen;
+}
+
 describe('aftershock replay', () => {
+  it(
+    'plays the sequence in time order with the bar counting, replays it, and goes back to the exact earlier picture',
+    async () => {
+      const sequence: { answer: Answer } = { answer: sequenceAnswer };
+      const { page, asked } = await open(sequence);
+      const liveStatus = await status(page);
+      expect(await toolActive(page, 'toolRotate')).toBe(true);
+      await selectMainshock(page);
+      const before = await viewPrint(page);
+      await page.click('#infoBoxContent .aftershock-btn');
+
+      // The bar counts the days and the events revealed so far; neither ever goes back.
+      const seen = await watchReveal(page);
+      expect(asked).toEqual([QUERY]);
+      expect(await barText(page)).toBe(DONE);
+      expect(seen.length).toBeGreaterThan(2);
+      for (let i = 1; i < seen.length; i++) {
+        expect(seen[i].day).toBeGreaterThanOrEqual(seen[i - 1].day);
+        expect(seen[i].n).toBeGreaterThanOrEqual(seen[i - 1].n);
+      }
+      // The mainshock's first minute shows from the start; the last events only at the end.
+      const firstMinute = SEQUENCE.filter((f) => f.properties.time <= MAIN_TIME + 60_000).length;
+      expect(seen[0].n).toBeGreaterThanOrEqual(firstMinute);
+      expect(seen[0].n).toBeLessThan(SEQUENCE.length);
+      expect(await toolActive(page, 'toolPivot')).toBe(true);
+      expect(meanDiff(before, await viewPrint(page))).toBeGreaterThan(8);
+      await shot(page, 'aftershock-done.png');
+
+      // A language switch rewrites the bar in place; "Replay" starts the reveal over from the mainshock.
+      await page.locator('.settings-header').click();
+      await page.click('.lang-btn[data-lang="fr"]');
+      expect(await barText(page)).toMatch(new RegExp(`^Répliques · 30 jours · ${SEQUENCE.length} `));
+      await page.click('.lang-btn[data-lang="en"]');
+      await page.locator('.settings-header').click();
+      expect(await barText(page)).toBe(DONE);
+      await page.click('#aftershockReplay');
+      const again = await watchReveal(page);
+      expect(again.length).toBeGreaterThan(0);
+      expect(again[0].n).toBeLessThan(SEQUENCE.length);
+
+      await page.click('#aftershockExit');
+      await eventually(() => barShown(page)).toBe(false);
+      expect(await status(page)).toBe(liveStatus);
+      expect(await toolActive(page, 'toolRotate')).toBe(true);
+      await page.waitForTimeout(1500);
+      expect(meanDiff(before, await viewPrint(page))).toBeLessThan(4);
+    },
+    SLOW * 2,
+  );
+
+  it(
+    'drops a sequence that arrives after leaving, and makes one replay of two presses while it loads',
+    async () => {
+      const sequence: { answer: Answer } = { answer: sequenceAnswer };
+      const { page } = await open(sequence);
+      const liveStatus = await status(page);
+
+      // Left while it loads: the late answer draws nothing over the live picture.
+      const late = heldAnswer(sequenceAnswer);
+      sequence.answer = late.answer;
+      await pressReplayButton(page);
+      await eventually(() => barText(page)).toBe('Loading aftershocks…');
+      await page.click('#aftershockExit');
+      await eventually(() => barShown(page)).toBe(false);
+      expect(await status(page)).toBe(liveStatus);
+      late.release();
+      await eventually(() => page.locator('#legendLoading').isHidden()).toBe(true);
+      await page.waitForTimeout(1000);
+      expect(await barShown(page)).toBe(false);
+      expect(await status(page)).toBe(liveStatus);
+      expect(await toolActive(page, 'toolRotate')).toBe(true);
+
+      // Two presses while it loads: one replay, which goes back to the live status, not to its own loading text.
+      const slow = heldAnswer(sequenceAnswer);
+      sequence.answer = slow.answer;
+      await pressReplayButton(page);
+      await eventually(() => barText(page)).toBe('Loading aftershocks…');
+      await page.click('#infoBoxContent .aftershock-btn');
+      slow.release();
+      await eventually(() => toolActive(page, 'toolPivot')).toBe(true);
+      await page.click('#aftershockExit');
+      await eventually(() => barShown(page)).toBe(false);
+      expect(await status(page)).toBe(liveStatus);
+    },
+    SLOW * 2,
+  );
+
   it(
     'shows a failed fetch in the bar until closed, tries again from it, and hands the globe to the historical view and to a timeline pick',
     async () => {

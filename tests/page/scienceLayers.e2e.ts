@@ -19,7 +19,8 @@ const EONET_BODY = readFileSync(resolve('tests/fixtures/eonet-volcanoes_small.js
 
 vi.setConfig({ testTimeout: 240_000 });
 
-type EonetAnswer = { status: number; body: string };
+// null: the service takes the request and never answers.
+type EonetAnswer = { status: number; body: string } | null;
 
 async function routeServices(context: BrowserContext, eonet: () => EonetAnswer): Promise<void> {
   await goOffline(context);
@@ -27,7 +28,7 @@ async function routeServices(context: BrowserContext, eonet: () => EonetAnswer):
   await context.route(EMSC_QUERY, (r) => r.fulfill({ status: 200, contentType: 'application/json', body: EMPTY_EMSC }));
   await context.route(EONET_QUERY, (r) => {
     const answer = eonet();
-    return r.fulfill({ status: answer.status, contentType: 'application/json', body: answer.body });
+    return answer ? r.fulfill({ status: answer.status, contentType: 'application/json', body: answer.body }) : undefined;
   });
 }
 
@@ -265,6 +266,7 @@ const TRUNCATED_SLABS = readFileSync(join(DIST_DIR, 'data/slab2.bin')).subarray(
 const EONET_FAILURES: ReadonlyArray<readonly [string, EonetAnswer]> = [
   ['answers 500', { status: 500, body: '{"error":"down"}' }],
   ['answers something that is not JSON', { status: 200, body: '<html>busy</html>' }],
+  ['never answers', null],
 ];
 
 describe('failures', () => {
@@ -296,7 +298,10 @@ describe('failures', () => {
       await page.reload({ waitUntil: 'commit' });
       page = await startPage(session);
     }
-    await poll(() => session.consoleLines.some((l) => l.startsWith('warning: Volcano load failed'))).toBe(true);
+    // A silent service is given up after its 30 s limit.
+    await expect
+      .poll(() => session.consoleLines.find((l) => l.startsWith('warning: Volcano load failed')), { timeout: 90_000 })
+      .toMatch(answer ? /Volcano load failed/ : /no answer within 30000 ms/);
     await chooseList(page, 'volcanoes');
     expect(await page.locator('#volcanoList .recent-item').count()).toBe(0);
     await chooseList(page, 'quakes');

@@ -5,7 +5,7 @@ import {
   pushDayToTrail,
   dayTrailDates,
   dayTrailDayCount,
-  dayTrailFeatures,
+  dayTrailDays,
   resetDayTrail,
   trimDayTrail,
 } from './dayTrailHistory';
@@ -16,6 +16,8 @@ const quake = (id: string): QuakeFeature => ({
   properties: { mag: 3 },
   geometry: { type: 'Point', coordinates: [0, 0, 10] },
 });
+
+const trailFeatures = (): QuakeFeature[] => dayTrailDays().flatMap((d) => d.features);
 
 function pushDays(count: number): void {
   const d = new Date(2024, 0, 1);
@@ -35,7 +37,7 @@ describe('day trail history', () => {
     pushDays(10);
     expect(dayTrailDayCount()).toBe(7);
     expect(dayTrailDates().map((d) => d.getDate())).toEqual([4, 5, 6, 7, 8, 9, 10]);
-    expect(dayTrailFeatures().map((f) => f.id)).toEqual(
+    expect(trailFeatures().map((f) => f.id)).toEqual(
       [3, 4, 5, 6, 7, 8, 9].flatMap((i) => [`d${i}a`, `d${i}b`]),
     );
   });
@@ -58,14 +60,14 @@ describe('day trail history', () => {
     pushDayToTrail(new Date(2024, 0, 3, 15), [quake('d2a'), quake('d2b')]);
     pushDayToTrail(new Date(2024, 0, 2), [quake('d1a'), quake('d1b')]);
     expect(dayTrailDates().map((d) => d.getDate())).toEqual([1, 3, 2]);
-    expect(dayTrailFeatures().map((f) => f.id)).toEqual(['d0a', 'd0b', 'd2a', 'd2b', 'd1a', 'd1b']);
+    expect(trailFeatures().map((f) => f.id)).toEqual(['d0a', 'd0b', 'd2a', 'd2b', 'd1a', 'd1b']);
   });
 
   it('follows the day range setting and starts empty after a reset', () => {
     storeDayTrailLength(1);
     pushDays(3);
-    expect(dayTrailFeatures().map((f) => f.id)).toEqual(['d2a', 'd2b']);
+    expect(trailFeatures().map((f) => f.id)).toEqual(['d2a', 'd2b']);
     resetDayTrail();
-    expect([dayTrailDayCount(), dayTrailFeatures().length]).toEqual([0, 0]);
+    expect([dayTrailDayCount(), trailFeatures().length]).toEqual([0, 0]);
   });
 });

@@ -46,9 +46,7 @@ export function dayTrailDates(): Date[] {
   return _dayHistory.map((d) => new Date(d.date.getTime()));
 }
 
-/** Every day's quakes in one list, oldest day first. */
-export function dayTrailFeatures(): QuakeFeature[] {
-  const out: QuakeFeature[] = [];
-  for (const day of _dayHistory) for (const f of day.features) out.push(f);
-  return out;
+/** The days held, oldest first: each entry stays the same object for as long as its day is held. */
+export function dayTrailDays(): readonly TrailDay[] {
+  return _dayHistory;
 }

@@ -49,6 +49,12 @@ describe('emscFeatureToUsgsShape', () => {
     ['negative depth is carried as given', { depth: -1.5 }, (f: Shape) => f.geometry.coordinates[2], -1.5],
     ['no region is empty text', { flynn_region: undefined }, (f: Shape) => f.properties.place, ''],
     ['no source id: no link', { source_id: undefined }, (f: Shape) => [f.id, f.properties.url], ['emsc:', null]],
+    [
+      'a source id cannot add to the link',
+      { source_id: '1 2&id=3#x' },
+      (f: Shape) => f.properties.url,
+      'https://www.emsc-csem.org/Earthquake_information/earthquake.php?id=1%202%26id%3D3%23x',
+    ],
     ['unreadable revision time is null', { lastupdate: 'soon' }, (f: Shape) => f.properties.updated, null],
     ['a time without a zone is UTC', { time: '2024-03-05T10:20:30' }, (f: Shape) => f.properties.time, Date.UTC(2024, 2, 5, 10, 20, 30)],
     ['a space-separated time without a zone is UTC', { time: '2024-03-05 10:20:30' }, (f: Shape) => f.properties.time, Date.UTC(2024, 2, 5, 10, 20, 30)],

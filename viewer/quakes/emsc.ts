@@ -19,8 +19,11 @@ export function emscQueryUrl(startISO: string, endISO: string): string {
   ]);
 }
 
+// A year's load makes tens of thousands of these addresses, so the fixed part is joined once.
+const EMSC_EVENT_PAGE_BASE = serviceUrl(BUILD_CONFIG.emscEventPageHost, '/Earthquake_information/earthquake.php') + '?id=';
+
 export function emscEventPageUrl(sourceId: string): string {
-  return serviceUrl(BUILD_CONFIG.emscEventPageHost, '/Earthquake_information/earthquake.php', [['id', sourceId]]);
+  return EMSC_EVENT_PAGE_BASE + encodeURIComponent(sourceId);
 }
 
 /**

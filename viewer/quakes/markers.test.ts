@@ -27,7 +27,8 @@ const { pulseRingCount, updatePulseRings } = await import('./pulses');
 const { connectorShade, markerShade } = await import('./markerShading');
 const { recentBeamCount } = await import('./beams');
 const { labelledQuakeCount } = await import('./placeLabels');
-const { storeLayerOpacity, storeMagnitudeWindow } = await import('../runtime/settings');
+const { storeDayTrailLength, storeLayerOpacity, storeMagnitudeWindow } = await import('../runtime/settings');
+const { pushDayToTrail, redrawDayTrail, renderDayTrail, resetDayTrail } = await import('./dayTrail');
 const { quakeGroup, pulseGroup } = sceneObjects as { quakeGroup: THREE.Group; pulseGroup: THREE.Group };
 // The callout and the statistics sit above the quake layer and register themselves at wiring time.
 const dismissPinnedQuake = vi.fn();
@@ -257,5 +258,72 @@ describe('recent-activity pulse', () => {
       flashed ||= shadeOf(0).color.some((c, k) => c > base[k] + 0.05);
     });
     expect({ pulseDrawn, flashed }).toEqual({ pulseDrawn: false, flashed: true });
+  });
+});
+
+describe('day trail drawing', () => {
+  const dayOf = (n: number) => new Date(2024, 0, 1 + n);
+  /** Day n: two past quakes, placed by the day so that each day's markers are told apart. */
+  const pushDay = (n: number) => pushDayToTrail(dayOf(n), [quake(`d${n}a`, 4, n, 10), quake(`d${n}b`, 5, n + 0.5, 60)]);
+  const drawnIds = () => quakeRecords.map((r) => r.place);
+  const layerMeshes = () => quakeGroup.children.filter((c): c is THREE.Mesh => c instanceof THREE.Mesh);
+
+  afterEach(() => {
+    resetDayTrail();
+    storeDayTrailLength(7);
+  });
+
+  it('draws only the day a step adds and takes away only the day that left, keeping the others as drawn', () => {
+    storeDayTrailLength(3);
+    for (const n of [0, 1, 2]) {
+      pushDay(n);
+      renderDayTrail();
+    }
+    const [, day1, day2] = layerMeshes();
+    const disposed = vi.fn();
+    layerMeshes()[0].geometry.addEventListener('dispose', disposed);
+    pushDay(3);
+    renderDayTrail();
+    expect(drawnIds()).toEqual(['d1a', 'd1b', 'd2a', 'd2b', 'd3a', 'd3b']);
+    expect(layerMeshes().slice(0, 2)).toEqual([day1, day2]);
+    expect(disposed).toHaveBeenCalledOnce();
+    // One connector batch per day in the morph pass, none left behind by the day taken away.
+    expect(morphTargets.filter((e) => e.transient)).toHaveLength(3);
+    expect(quakeGroup.children).toHaveLength(6);
+    expect(updateStats).toHaveBeenLastCalledWith(expect.objectContaining({ length: 6 }));
+  });
+
+  it('moves a day shown again to the newest end, drawn once', () => {
+    for (const n of [0, 1, 2]) {
+      pushDay(n);
+      renderDayTrail();
+    }
+    pushDay(1);
+    renderDayTrail();
+    expect(drawnIds()).toEqual(['d0a', 'd0b', 'd2a', 'd2b', 'd1a', 'd1b']);
+    expect(quakeGroup.children).toHaveLength(6);
+  });
+
+  it('draws everything again after a clear, and on a redraw with the new magnitude window', () => {
+    pushDay(0);
+    renderDayTrail();
+    clearQuakes();
+    pushDay(1);
+    renderDayTrail();
+    expect(drawnIds()).toEqual(['d0a', 'd0b', 'd1a', 'd1b']);
+    storeMagnitudeWindow(4.5, 10);
+    redrawDayTrail();
+    expect(drawnIds()).toEqual(['d0b', 'd1b']);
+    expect(morphTargets.filter((e) => e.transient)).toHaveLength(2);
+  });
+
+  it('takes a day with fresh quakes away by drawing the trail again, so no beam or ring outlives it', () => {
+    storeDayTrailLength(1);
+    pushDayToTrail(dayOf(0), [quake('fresh', 5, 0, 50, HOUR)]);
+    renderDayTrail();
+    expect(recentBeamCount()).toBe(1);
+    pushDay(1);
+    renderDayTrail();
+    expect([drawnIds(), recentBeamCount(), pulseRingCount()]).toEqual([['d1a', 'd1b'], 0, 0]);
   });
 });

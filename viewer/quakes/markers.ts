@@ -18,6 +18,8 @@ import {
   flatMorph,
   onMorphFrame,
   registerMorph,
+  unregisterMorphEntries,
+  type MorphEntry,
 } from '../runtime/morph';
 import { camera, quakeGroup } from '../runtime/scene';
 import {
@@ -66,10 +68,14 @@ export interface QuakeLayer {
   /** Per marker vertex: base colour and base opacity. */
   markerColor: THREE.BufferAttribute;
   lines: THREE.LineSegments<THREE.BufferGeometry, LineMaterial> | null;
+  /** The connectors' entry in the morph registry, dropped with the layer. */
+  linesMorph: MorphEntry | null;
   /** Per connector vertex: base colour and base opacity. */
   lineColor: THREE.BufferAttribute | null;
   markerDirty: DirtyRange;
   lineDirty: DirtyRange;
+  /** Whether it drew fresh quakes, whose beams, rings and labels live outside the layer. */
+  hasFresh: boolean;
 }
 
 export interface QuakeRecord {
@@ -176,6 +182,7 @@ export const quakeRecords: readonly QuakeRecord[] = _quakeRecords;
 
 let _aftershockMode = false;
 let _recordsVersion = 0;
+let _clearCount = 0;
 let _morphHooked = false;
 let _dismissPinnedQuake: () => void = () => undefined;
 
@@ -187,6 +194,11 @@ export function registerPinnedQuakeDismissal(dismiss: () => void): void {
 /** Changes whenever the pickable markers may have changed: a rebuild, or a marker shown or hidden. */
 export function quakeRecordsVersion(): number {
   return _recordsVersion;
+}
+
+/** Grows with every `clearQuakes`: a layer kept from before a clear no longer exists. */
+export function quakeClearCount(): number {
+  return _clearCount;
 }
 
 /** Aftershock mode has no fresh quakes: the replay sets this before it rebuilds the layer. */
@@ -337,6 +349,7 @@ export function clearQuakes(): void {
   _quakeRecords.length = 0;
   _quakeLayers.length = 0;
   _recordsVersion++;
+  _clearCount++;
   clearRecentBeams();
   clearQuakeLabels();
 }
@@ -419,9 +432,18 @@ const floatArray = (geometry: THREE.BufferGeometry, name: string): Float32Array 
  * magnitude window).
  */
 export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: number, lineOpacity: number): QuakeFeature[] {
+  return drawQuakeLayer(features, dotOpacity, lineOpacity).kept;
+}
+
+/** `addQuakeLayer` that also hands back the layer (null when nothing was inside the magnitude window). */
+export function drawQuakeLayer(
+  features: readonly QuakeFeature[],
+  dotOpacity: number,
+  lineOpacity: number,
+): { layer: QuakeLayer | null; kept: QuakeFeature[] } {
   hookMorph();
   const kept = features.filter((f) => isMagnitudeInWindow(f.properties.mag));
-  if (kept.length === 0) return kept;
+  if (kept.length === 0) return { layer: null, kept };
 
   const now = Date.now();
   const fresh = kept.map((f) => isFreshQuake(f.properties.time, now, _aftershockMode));
@@ -441,9 +463,11 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
     mesh,
     markerColor: geometry.getAttribute('aColor') as THREE.BufferAttribute,
     lines: null,
+    linesMorph: null,
     lineColor: null,
     markerDirty: cleanRange(),
     lineDirty: cleanRange(),
+    hasFresh: fresh.includes(true),
   };
 
   let lineGeometry: THREE.BufferGeometry | null = null;
@@ -541,7 +565,7 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
   });
 
   if (lineGeometry && sphereLines && flatLines) {
-    registerMorph(lineGeometry, sphereLines, flatLines, true);
+    layer.linesMorph = registerMorph(lineGeometry, sphereLines, flatLines, true);
     const lines = new THREE.LineSegments(lineGeometry, makeQuakeLineMaterial());
     lines.visible = getLayerFlag('showDepthLines');
     layer.lines = lines;
@@ -551,7 +575,30 @@ export function addQuakeLayer(features: readonly QuakeFeature[], dotOpacity: num
   _quakeLayers.push(layer);
   _recordsVersion++;
   if (labelCandidates.length > 0) addQuakeLabelCandidates(labelCandidates);
-  return kept;
+  return { layer, kept };
+}
+
+/**
+ * Takes one layer of past quakes away and leaves the others as they are. A layer with fresh quakes is not
+ * taken apart piecemeal (its beams, rings and labels are shared with the other layers): clear everything.
+ */
+export function removeQuakeLayer(layer: QuakeLayer): void {
+  if (layer.hasFresh) throw new Error('a layer with fresh quakes is only removed by clearQuakes');
+  const at = _quakeLayers.indexOf(layer);
+  if (at < 0) return;
+  _quakeLayers.splice(at, 1);
+  for (const obj of [layer.mesh, layer.lines]) {
+    if (!obj) continue;
+    quakeGroup.remove(obj);
+    disposeObject(obj);
+  }
+  if (layer.linesMorph) unregisterMorphEntries([layer.linesMorph]);
+  let kept = 0;
+  for (const record of _quakeRecords) if (record.layer !== layer) _quakeRecords[kept++] = record;
+  _quakeRecords.length = kept;
+  _recordsVersion++;
+  // As after a clear: a pinned quake may have been one of those taken away.
+  _dismissPinnedQuake();
 }
 
 /** The plain single-set display: everything rebuilt from scratch; returns the features drawn. */

@@ -1,7 +1,7 @@
 // The settings panel's controls: each one is bound once at boot and painted from the settings state,
 // so every start shows the defaults whatever the page's form controls held before.
 import { getAllFeatures } from '../quakes/allFeatures';
-import { dayTrailDayCount, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
+import { dayTrailDayCount, redrawDayTrail, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
 import { buildQuakes } from '../quakes/markers';
 import { connectGlobeSettings, onDepthScaleChange, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
 import { setEarthTexture } from '../runtime/scene';
@@ -71,7 +71,7 @@ export function registerQuakeViewRebuild(rebuild: QuakeViewRebuild): void {
 function rebuildQuakesForFilter(): void {
   for (const rebuild of _viewRebuilds) if (rebuild()) return;
   // A running trail is redrawn in place; rebuilding from the loaded set would discard its days.
-  if (dayTrailDayCount() > 0) renderDayTrail();
+  if (dayTrailDayCount() > 0) redrawDayTrail();
   else buildQuakes(getAllFeatures());
 }
 

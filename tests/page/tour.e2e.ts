@@ -88,10 +88,23 @@ function expectNear(actual: Record<string, number>, expected: Record<string, num
 
 const tourShown = (page: Page) => page.evaluate(() => !document.getElementById('tourTooltip')!.hidden);
 
+const ringOff = (v: Awaited<ReturnType<typeof readStep>>): number =>
+  v.target ? Math.max(Math.abs(v.ring.left - (v.target.left - 8)), Math.abs(v.ring.top - (v.target.top - 8))) : 0;
+
+/** A step once its ring has caught up with its element: the layout may still be settling, and the ring follows within a frame. */
+async function settledStep(page: Page, targetId: string | null): Promise<Awaited<ReturnType<typeof readStep>>> {
+  let v = await readStep(page, targetId);
+  for (let tries = 0; tries < 50 && ringOff(v) >= 1; tries++) {
+    await page.waitForTimeout(100);
+    v = await readStep(page, targetId);
+  }
+  return v;
+}
+
 /** Walks the ten steps with the Right Arrow, checking the ring, the card and the caret of each. */
 async function walkSteps(page: Page, targets: Array<string | null>, width: number, height: number): Promise<void> {
   for (let i = 0; i < 10; i++) {
-    const v = await readStep(page, targets[i]);
+    const v = await settledStep(page, targets[i]);
     expect([v.count, v.title, v.back]).toEqual([`${i + 1}/10`, en.tour[i].title, i === 0]);
     expect(v.next).toBe(i === 9 ? 'Finish' : 'Next');
     if (!v.target) {

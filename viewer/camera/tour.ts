@@ -7,6 +7,10 @@ import { TOUR_AUTO_START_MS, TOUR_SEEN_KEY, TOUR_STEPS, tourStepPlacement, tourT
 
 let tourActive = false;
 let tourIndex = 0;
+// The layout can still move under a step (a narrow window's buttons settle as panels and data arrive), so while
+// the tour shows, the ring and card follow their element: the box they were placed at, and the next check.
+let placedAt = '';
+let followFrame = 0;
 
 function byId<T extends HTMLElement = HTMLElement>(id: string): T | null {
   return document.getElementById(id) as T | null;
@@ -73,6 +77,7 @@ export function renderTourStep(): void {
   const narrow = isNarrowWindow(windowSize());
   const target = resolveTourTarget(step);
   const rect = target ? target.getBoundingClientRect() : null;
+  placedAt = boxKey(rect);
   positionTourSpotlight(rect);
   const text = tourText(tourIndex);
   const title = byId('tourTitle');
@@ -86,6 +91,19 @@ export function renderTourStep(): void {
   if (back) back.disabled = tourIndex === 0;
   if (next) next.textContent = tourIndex === TOUR_STEPS.length - 1 ? t('tour_finish') : t('tour_next');
   positionTourTooltip(rect, tourStepPlacement(step, narrow));
+}
+
+function boxKey(rect: TourBox | null): string {
+  return rect ? `${rect.left} ${rect.top} ${rect.width} ${rect.height}` : '';
+}
+
+/** Once a frame while the tour shows: places the step again when its element has moved, appeared or gone. */
+function followTarget(): void {
+  followFrame = 0;
+  if (!tourActive) return;
+  const target = resolveTourTarget(TOUR_STEPS[tourIndex]);
+  if (boxKey(target ? target.getBoundingClientRect() : null) !== placedAt) renderTourStep();
+  followFrame = requestAnimationFrame(followTarget);
 }
 
 const TOUR_LAYERS = ['tourClickBlocker', 'tourSpotlight', 'tourTooltip'];
@@ -104,6 +122,7 @@ export function startTour(): void {
   tourIndex = 0;
   showLayers(true);
   renderTourStep();
+  if (!followFrame) followFrame = requestAnimationFrame(followTarget);
   byId('tourNextBtn')?.focus();
 }
 
@@ -118,6 +137,8 @@ function storeSeen(): void {
 export function endTour(): void {
   if (!tourActive) return;
   tourActive = false;
+  cancelAnimationFrame(followFrame);
+  followFrame = 0;
   showLayers(false);
   storeSeen();
 }

@@ -2,10 +2,10 @@
 // routed USGS sequence query, the bar counting through the reveal, "Replay", "Back to live" returning to
 // the exact earlier picture, presses and exits while the sequence loads, a failed fetch, and the views
 // that take the globe over from a replay.
-import { join } from 'node:path';
+
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page, Route } from 'playwright-core';
-import { fixture, globePixels, goOffline, meanDiff, openSession, type Session } from './harness';
+import { fixture, globePixels, goOffline, meanDiff, openSession, type Session, shot } from './harness';
 
 let session: Session | undefined;
 afterEach(async (context) => {
@@ -96,11 +96,6 @@ async function open(sequence: { answer: Answer }): Promise<{ page: Page; asked: 
 const eventually = <T>(read: () => Promise<T> | T, timeout = 120_000) => expect.poll(read, { timeout, interval: 100 });
 const status = (page: Page) => page.locator('#status').textContent();
 const barText = (page: Page) => page.locator('#aftershockBarText').textContent();
-
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = process.env.ORVALIS_SHOT_DIR;
-  if (dir) await page.screenshot({ path: join(dir, name) });
-}
 
 /** The globe alone, without the callout and labels that float over it as page elements. */
 async function viewPrint(page: Page): Promise<Buffer> {

@@ -2,8 +2,8 @@
 // that keeps the grabbed point under the cursor, the flat map and back, and hover tooltips of drawn quakes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { join } from 'node:path';
-import { goOffline, openSession, type Session } from './harness';
+
+import { goOffline, openSession, type Session, shot } from './harness';
 
 const USGS_FEED = 'https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/all_week.geojson';
 const WIDTH = 1440;
@@ -157,11 +157,6 @@ async function wheelNotches(page: Page, count: number, deltaY: number): Promise<
 
 async function settle(page: Page, ms = 1500): Promise<void> {
   await page.waitForTimeout(ms);
-}
-
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = process.env.ORVALIS_SHOT_DIR;
-  if (dir) await page.screenshot({ path: join(dir, name) });
 }
 
 let session: Session;

@@ -166,6 +166,12 @@ export async function globePixels(page: Page): Promise<Buffer> {
   return Buffer.from(rgba);
 }
 
+/** With ORVALIS_SHOT_DIR set, keeps a screenshot of the whole window for a person to look at. */
+export async function shot(page: Page, name: string): Promise<void> {
+  const dir = process.env.ORVALIS_SHOT_DIR;
+  if (dir) await page.screenshot({ path: join(dir, name) });
+}
+
 /** Mean absolute channel difference between two captures, 0–255. */
 export function meanDiff(a: Buffer, b: Buffer): number {
   let sum = 0;

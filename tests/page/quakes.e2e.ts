@@ -2,8 +2,8 @@
 // place labels of the last day's quakes, biggest first, never overlapping, never on the far side.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { join } from 'node:path';
-import { fixture, goOffline, openSession, type Session } from './harness';
+
+import { fixture, goOffline, openSession, type Session, shot } from './harness';
 
 let session: Session | undefined;
 afterEach(async () => {
@@ -43,11 +43,6 @@ async function open(body: string, width = 1440): Promise<Page> {
   await expect.poll(() => page.locator('#statMax').textContent(), { timeout: 300_000 }).toMatch(/^M/);
   await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 60_000 });
   return page;
-}
-
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = process.env.ORVALIS_SHOT_DIR;
-  if (dir) await page.screenshot({ path: join(dir, name) });
 }
 
 const visibleLabels = (page: Page) =>

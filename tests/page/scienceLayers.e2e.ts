@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { DIST_DIR, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session } from './harness';
+import { DIST_DIR, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session, shot } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -50,12 +50,6 @@ async function flipSwitch(page: Page, toggle: string): Promise<void> {
 async function chooseList(page: Page, value: string): Promise<void> {
   await page.click('#recentListSelectBtn');
   await page.click(`#recentListSelectMenu .psel-opt[data-value="${value}"]`);
-}
-
-/** With ORVALIS_SHOT_DIR set, keeps a screenshot of the whole window for a person to look at. */
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = process.env.ORVALIS_SHOT_DIR;
-  if (dir) await page.screenshot({ path: join(dir, name) });
 }
 
 // Software rendering on a shared machine is slow; every wait for the page allows for it.

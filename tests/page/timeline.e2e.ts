@@ -2,10 +2,10 @@
 // range slider, day-by-day playback and the language switch, against a routed USGS event query that
 // answers every window from real recorded events and a hand-made EMSC answer.
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page, Route } from 'playwright-core';
-import { fixture, goOffline, openSession, type Session } from './harness';
+import { fixture, goOffline, openSession, type Session, shot } from './harness';
 
 let session: Session | undefined;
 afterEach(async (context) => {
@@ -141,11 +141,6 @@ const pageDate = (page: Page, days: number) =>
     const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() + d);
     return `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
   }, days);
-
-async function shot(page: Page, name: string): Promise<void> {
-  const dir = process.env.ORVALIS_SHOT_DIR;
-  if (dir) await page.screenshot({ path: join(dir, name) });
-}
 
 describe('timeline picks', () => {
   it(

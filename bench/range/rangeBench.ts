@@ -1,9 +1,11 @@
 // A picked year against a picked week: synthesised USGS and EMSC answers of realistic size (fields drawn
 // from the recorded USGS answers), fed chunk by chunk through the range loader's processing (parse,
 // reshape, merge, join) and the marker build, in headless Chromium against the real page. Prints JSON per
-// case: the bare JSON.parse floor of the same answers, processing and build times, time per 10,000
-// events, peak JS heap, the longest single task, frame time afterwards; then playback steps from the day
-// cache against the 250 ms budget of 4x, with a 7-day and a 360-day trail.
+// case: the bare JSON.parse floor of the same answers, processing (and the parse inside it) and build
+// times, time per 10,000 events, peak JS heap, the longest single task (a chunk's processing or a run of
+// the build between pauses), the first frame after the build (it uploads the markers) and the frame time
+// afterwards; then, with a 7-day and a 360-day trail, the trail drawn as the day-range slider draws it and
+// playback steps from the day cache against the 250 ms budget of 4x.
 //
 //   npx vite-node bench/range/rangeBench.ts [frames per case, default 10]
 import { readFileSync } from 'node:fs';
@@ -46,15 +48,19 @@ try {
     let peak = heapBefore;
     await page.evaluate(() => window.orvalisRangeBench!.startProcessing());
     const chunkMs: number[] = [];
+    let parseMs = 0;
     for (let i = 0; i < answers.chunks; i++) {
-      chunkMs.push(await page.evaluate((k) => window.orvalisRangeBench!.processChunk(k), i));
+      const chunk = await page.evaluate((k) => window.orvalisRangeBench!.processChunk(k), i);
+      chunkMs.push(chunk.ms);
+      parseMs += chunk.parseMs;
       peak = Math.max(peak, await heapMb());
     }
     const done = await page.evaluate(() => window.orvalisRangeBench!.finishProcessing());
     peak = Math.max(peak, await heapMb());
     const processMs = chunkMs.reduce((a, b) => a + b, 0) + done.joinMs;
-    const totalMs = processMs + done.buildMs;
-    const frame = summarise(await page.evaluate((f) => window.orvalisRangeBench!.frames(f), frames));
+    const totalMs = processMs + done.build.workMs;
+    const drawnFrames = await page.evaluate((f) => window.orvalisRangeBench!.frames(f), frames);
+    const frame = summarise(drawnFrames.times);
     await page.evaluate(() => window.orvalisRangeBench!.release());
     return {
       case: name,
@@ -64,11 +70,16 @@ try {
       drawn: done.drawn,
       parseFloorMs: round(floorMs),
       processMs: round(processMs),
-      buildMs: round(done.buildMs),
+      parseInProcessingMs: round(parseMs),
+      buildMs: round(done.build.workMs),
+      buildRuns: done.build.runs,
+      longestBuildRunMs: round(done.build.longestRunMs),
+      buildWallMs: round(done.build.wallMs),
       totalMs: round(totalMs),
       msPer10kEvents: round((totalMs / done.merged) * 10_000),
       totalOverFloor: round(totalMs / floorMs, 2),
-      longestTaskMs: round(Math.max(...chunkMs, done.buildMs)),
+      longestTaskMs: round(Math.max(...chunkMs, done.build.longestRunMs)),
+      firstFrameMs: round(drawnFrames.firstMs),
       peakHeapMb: round(peak),
       heapBeforeMb: round(heapBefore),
       frame,
@@ -79,11 +90,18 @@ try {
   const year = await runCase('year', '2023-01-01', '2024-01-01');
   const playback = [];
   for (const trail of [7, 360]) {
-    const { stepMs, trailEvents } = await page.evaluate(
+    const { stepMs, trail: drawnTrail, trailEvents } = await page.evaluate(
       ([t, u, m]) => window.orvalisRangeBench!.playbackSteps(t, 5, u, m),
       [trail, USGS_PER_DAY, EMSC_PER_DAY] as const,
     );
-    playback.push({ trailDays: trail, trailEvents, budgetMs: 250, steps: summarise(stepMs), worstMs: round(Math.max(...stepMs)) });
+    playback.push({
+      trailDays: trail,
+      trailEvents,
+      trailDrawn: { workMs: round(drawnTrail.workMs), runs: drawnTrail.runs, longestRunMs: round(drawnTrail.longestRunMs), wallMs: round(drawnTrail.wallMs) },
+      budgetMs: 250,
+      steps: summarise(stepMs),
+      worstMs: round(Math.max(...stepMs)),
+    });
   }
   console.log(
     JSON.stringify(

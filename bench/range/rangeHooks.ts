@@ -3,12 +3,13 @@
 // drawn afterwards, and playback steps from the day cache.
 import { fetchDayFeatures } from '../../viewer/quakes/dayFetch';
 import { emscFeaturesOf } from '../../viewer/quakes/emsc';
-import { buildQuakes, clearQuakes, updateQuakeFacing } from '../../viewer/quakes/markers';
+import { buildQuakesInSlices, clearQuakes, updateQuakeFacing } from '../../viewer/quakes/markers';
 import { setAllFeatures } from '../../viewer/quakes/allFeatures';
 import type { QuakeFeature } from '../../viewer/quakes/quakeFeature';
 import { joinChunkLists, mergeRangeAnswer, rangeChunks } from '../../viewer/quakes/rangeQuery';
-import { renderDayTrail, pushDayToTrail, resetDayTrail } from '../../viewer/quakes/dayTrail';
+import { pushDayToTrail, redrawDayTrailPaced, resetDayTrail } from '../../viewer/quakes/dayTrail';
 import { storeDayTrailLength } from '../../viewer/runtime/settings';
+import { nextTask, WorkPacer } from '../../viewer/runtime/workPacer';
 import { renderer, renderScene } from '../../viewer/runtime/scene';
 import { addLocalDays, DAY_MS, isoDateToUtcMs } from '../../viewer/time/calendar';
 import { loadDayData } from '../../viewer/time/dayView';
@@ -175,45 +176,80 @@ function startProcessing(): void {
   clearQuakes();
 }
 
-/** One chunk as its two answers arrive: parse both, reshape EMSC, merge. */
-function processChunk(i: number): number {
+/** One chunk as its two answers arrive: parse both, reshape EMSC, merge; the parse timed on its own. */
+function processChunk(i: number): { ms: number; parseMs: number } {
   const c = _chunks[i];
   const t0 = performance.now();
   const usgsBody: unknown = JSON.parse(c.usgs);
-  const emsc = emscFeaturesOf(JSON.parse(c.emsc));
-  _lists.push(mergeRangeAnswer(usgsBody, emsc));
-  return performance.now() - t0;
+  const emscBody: unknown = JSON.parse(c.emsc);
+  const t1 = performance.now();
+  _lists.push(mergeRangeAnswer(usgsBody, emscFeaturesOf(emscBody)));
+  return { ms: performance.now() - t0, parseMs: t1 - t0 };
 }
 
-/** The end of the load: the chunks joined, the set stored and drawn. */
-function finishProcessing(): { joinMs: number; buildMs: number; merged: number; drawn: number } {
+/**
+ * The end of the load: the chunks joined, the set stored and drawn in slices as the range loader draws it.
+ * Each run of work is timed from its start to the pause that ends it, so the build's figure leaves out what
+ * the page does in between (frames, mostly); the wall time includes it.
+ */
+async function finishProcessing(): Promise<{ joinMs: number; build: PacedRuns; merged: number; drawn: number }> {
   const t0 = performance.now();
   _joined = joinChunkLists(_lists);
   _lists = [];
   setAllFeatures(_joined);
   const t1 = performance.now();
-  const drawn = buildQuakes(_joined).length;
-  return { joinMs: t1 - t0, buildMs: performance.now() - t1, merged: _joined.length, drawn };
+  const runs = pacedRuns();
+  const drawn = await buildQuakesInSlices(_joined, runs.pacer);
+  const build = runs.done();
+  return { joinMs: t1 - t0, build, merged: _joined.length, drawn: drawn?.length ?? 0 };
+}
+
+/** A paced piece of work: its runs of work between pauses, and the time from its start to its end. */
+interface PacedRuns {
+  workMs: number;
+  runs: number;
+  longestRunMs: number;
+  wallMs: number;
+}
+
+/** A pacer that times each run of work from its start to the pause that ends it. */
+function pacedRuns(): { pacer: WorkPacer; done: () => PacedRuns } {
+  const start = performance.now();
+  const runMs: number[] = [];
+  let runStart = start;
+  const pacer = new WorkPacer(async () => {
+    runMs.push(performance.now() - runStart);
+    await nextTask();
+    runStart = performance.now();
+  });
+  return {
+    pacer,
+    done() {
+      runMs.push(performance.now() - runStart);
+      return { workMs: runMs.reduce((a, b) => a + b, 0), runs: runMs.length, longestRunMs: Math.max(...runMs), wallMs: performance.now() - start };
+    },
+  };
 }
 
 const _pixel = new Uint8Array(4);
 
-/** Milliseconds of each of `frames` frames (facing pass and render, GPU finished), after one untimed frame. */
-function frames(count: number): number[] {
-  const frame = (): void => {
+/**
+ * The first frame after the build (it uploads the new vertex data), then `count` frames, in milliseconds: facing
+ * pass and render, GPU finished.
+ */
+function frames(count: number): { firstMs: number; times: number[] } {
+  const frame = (): number => {
+    const t0 = performance.now();
     updateQuakeFacing();
     renderScene();
     const gl = renderer?.getContext();
     gl?.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, _pixel);
+    return performance.now() - t0;
   };
-  frame();
+  const firstMs = frame();
   const times: number[] = [];
-  for (let i = 0; i < count; i++) {
-    const t0 = performance.now();
-    frame();
-    times.push(performance.now() - t0);
-  }
-  return times;
+  for (let i = 0; i < count; i++) times.push(frame());
+  return { firstMs, times };
 }
 
 function release(): void {
@@ -229,7 +265,12 @@ function release(): void {
  * the real day view, each timed from its start until its day is drawn. The days are put in the cache
  * through the real fetch path, answered from memory.
  */
-async function playbackSteps(trailDays: number, steps: number, usgsPerDay: number, emscPerDay: number): Promise<{ stepMs: number[]; trailEvents: number }> {
+async function playbackSteps(
+  trailDays: number,
+  steps: number,
+  usgsPerDay: number,
+  emscPerDay: number,
+): Promise<{ stepMs: number[]; trail: PacedRuns; trailEvents: number }> {
   const rand = makeRandom(23);
   const serial = { n: 0 };
   const first = new Date(2023, 0, 1);
@@ -257,14 +298,17 @@ async function playbackSteps(trailDays: number, steps: number, usgsPerDay: numbe
     storeDayTrailLength(Math.max(trailDays, 1));
     resetDayTrail();
     for (let i = 0; i < trailDays; i++) pushDayToTrail(addLocalDays(first, i), lists[i]);
-    renderDayTrail();
+    // As the day-range slider draws it.
+    const trailRuns = pacedRuns();
+    await redrawDayTrailPaced(trailRuns.pacer);
+    const trail = trailRuns.done();
     const stepMs: number[] = [];
     for (let i = trailDays; i < days; i++) {
       const t0 = performance.now();
       await loadDayData(addLocalDays(first, i), 0);
       stepMs.push(performance.now() - t0);
     }
-    return { stepMs, trailEvents: lists.slice(days - trailDays).reduce((n, l) => n + l.length, 0) };
+    return { stepMs, trail, trailEvents: lists.slice(days - trailDays).reduce((n, l) => n + l.length, 0) };
   } finally {
     window.fetch = realFetch;
     storeDayTrailLength(7);

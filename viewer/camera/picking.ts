@@ -2,7 +2,7 @@
 // whose visible size lives in a shader uniform, so the ray is taken into the group's space once and tested
 // against every record in one linear pass.
 import * as THREE from 'three';
-import { computeQuakeVisualScale, quakeRecords, type QuakeRecord } from '../quakes/markers';
+import { computeQuakeVisualScale, quakeMarkerCentre, quakeRecords, type QuakeRecord } from '../quakes/markers';
 import { camera, quakeGroup, raycaster, renderer, volcanoGroup } from '../runtime/scene';
 import { TAP_RADIUS_PX } from './tap';
 import { volcanoPickSource, type PickableVolcano } from './volcanoPicking';
@@ -13,6 +13,7 @@ export const DORMANT_PICK_SHARE = 0.62;
 const _ray = new THREE.Ray();
 const _inverse = new THREE.Matrix4();
 const _p = new THREE.Vector3();
+const _centre = new THREE.Vector3();
 
 let _best: object | null = null;
 let _bestDistSq = Infinity;
@@ -43,7 +44,7 @@ export function pickQuakeAtNdc(ndc: THREE.Vector2): QuakeRecord | null {
   _bestDistSq = Infinity;
   for (const rec of quakeRecords) {
     if (!(rec.baseOpacity > 0)) continue;
-    considerRayHit(rec, rec.pos, rec.radius * visualScale);
+    considerRayHit(rec, quakeMarkerCentre(rec, _centre), rec.radius * visualScale);
   }
   return _best as QuakeRecord | null;
 }
@@ -94,7 +95,7 @@ export function quakeNearestToScreenPoint(clientX: number, clientY: number): Qua
   if (!beginScreenSearch(quakeGroup)) return null;
   for (const rec of quakeRecords) {
     if (rec.baseOpacity === 0) continue;
-    considerScreenPoint(rec, rec.pos, quakeGroup, clientX, clientY);
+    considerScreenPoint(rec, quakeMarkerCentre(rec, _centre), quakeGroup, clientX, clientY);
   }
   return _best as QuakeRecord | null;
 }

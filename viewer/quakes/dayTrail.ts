@@ -3,7 +3,17 @@
 // left the trail: with a long trail a step costs one day's markers instead of the whole trail's.
 import { dayTrailDayCount, dayTrailDays, type TrailDay } from './dayTrailHistory';
 import { describeDrawnSet } from './drawnSetReadout';
-import { clearQuakes, drawQuakeLayer, quakeClearCount, removeQuakeLayer, type QuakeLayer } from './markers';
+import { WorkPacer } from '../runtime/workPacer';
+import {
+  clearQuakes,
+  drawQuakeLayer,
+  prepareQuakeLayer,
+  quakeClearCount,
+  removeQuakeLayer,
+  showQuakeLayer,
+  type PendingLayer,
+  type QuakeLayer,
+} from './markers';
 import type { QuakeFeature } from './quakeFeature';
 
 export { dayTrailDates, dayTrailDayCount, pushDayToTrail, resetDayTrail, trimDayTrail } from './dayTrailHistory';
@@ -36,6 +46,33 @@ export function redrawDayTrail(): void {
   _drawnDays = dayTrailDays().map(drawDay);
   _drawnAfterClear = quakeClearCount();
   describeTrail();
+}
+
+/**
+ * `redrawDayTrail` for trails as long as a year: the days are built hidden, with pauses between runs of work
+ * (`WorkPacer`), then shown together. Resolves false when the globe was cleared meanwhile (that clear took the
+ * hidden days with it).
+ */
+export async function redrawDayTrailPaced(pacer = new WorkPacer()): Promise<boolean> {
+  clearQuakes();
+  const clearedAt = quakeClearCount();
+  const days = dayTrailDays();
+  const built: (PendingLayer | null)[] = [];
+  for (const day of days) {
+    if (built.length > 0) {
+      await pacer.between();
+      if (quakeClearCount() !== clearedAt) return false;
+    }
+    built.push(prepareQuakeLayer(day.features, 0.9, 0.35));
+  }
+  _drawnDays = days.map((day, i) => {
+    const layer = built[i];
+    if (layer) showQuakeLayer(layer);
+    return { day, layer: layer?.layer ?? null, drawn: layer?.kept ?? [] };
+  });
+  _drawnAfterClear = clearedAt;
+  describeTrail();
+  return true;
 }
 
 /**

@@ -28,23 +28,32 @@ function roundChannel(v: number): number {
   return Math.round(v + 1e-9);
 }
 
-/** The 8-bit RGB triple of the ramp at this depth. */
-export function depthColorBytes(depthKm: number | null | undefined): [number, number, number] {
+/** The 8-bit RGB triple of the ramp at this depth, written into `out` from `offset` on without allocating. */
+export function writeDepthColorBytes(out: Float32Array | number[], offset: number, depthKm: number | null | undefined): void {
   const d = rampDepth(depthKm);
+  let stop = DEPTH_STOPS.length - 1;
   for (let i = 0; i < DEPTH_STOPS.length - 1; i++) {
-    const lo = DEPTH_STOPS[i];
-    const hi = DEPTH_STOPS[i + 1];
-    if (d >= lo.km && d <= hi.km) {
-      const t = (d - lo.km) / (hi.km - lo.km);
-      return [
-        roundChannel(lo.rgb[0] + (hi.rgb[0] - lo.rgb[0]) * t),
-        roundChannel(lo.rgb[1] + (hi.rgb[1] - lo.rgb[1]) * t),
-        roundChannel(lo.rgb[2] + (hi.rgb[2] - lo.rgb[2]) * t),
-      ];
+    if (d >= DEPTH_STOPS[i].km && d <= DEPTH_STOPS[i + 1].km) {
+      stop = i;
+      break;
     }
   }
-  const last = DEPTH_STOPS[DEPTH_STOPS.length - 1].rgb;
-  return [last[0], last[1], last[2]];
+  if (stop === DEPTH_STOPS.length - 1) {
+    const last = DEPTH_STOPS[stop].rgb;
+    for (let c = 0; c < 3; c++) out[offset + c] = last[c];
+    return;
+  }
+  const lo = DEPTH_STOPS[stop];
+  const hi = DEPTH_STOPS[stop + 1];
+  const t = (d - lo.km) / (hi.km - lo.km);
+  for (let c = 0; c < 3; c++) out[offset + c] = roundChannel(lo.rgb[c] + (hi.rgb[c] - lo.rgb[c]) * t);
+}
+
+/** The 8-bit RGB triple of the ramp at this depth. */
+export function depthColorBytes(depthKm: number | null | undefined): [number, number, number] {
+  const out: [number, number, number] = [0, 0, 0];
+  writeDepthColorBytes(out, 0, depthKm);
+  return out;
 }
 
 /** The depth colour with channels in 0..1. */

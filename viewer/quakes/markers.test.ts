@@ -20,15 +20,17 @@ vi.mock('../runtime/scene', async () => {
 vi.mock('../runtime/zoomRails', () => ({ applyZoomRails: () => undefined, BASE_MIN_DISTANCE: 5.3924, baseZoomRailMin: () => 5.3924, computeMaxZoomOutDistance: () => 40 }));
 vi.mock('../runtime/translate', () => ({ t: (key: string) => key, getCurrentLang: () => 'en' }));
 
-const { MARKER_VERTICES, addQuakeLayer, buildQuakes, clearQuakes, quakeRecords, registerPinnedQuakeDismissal, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
+const { BUILD_SLICE_MARKERS, MARKER_VERTICES, addQuakeLayer, buildQuakes, buildQuakesInSlices, clearQuakes, quakeMarkerCentre, quakeRecords, registerPinnedQuakeDismissal, setQuakeAftershockMode, updateQuakeFacing } = await import('./markers');
 const { registerDrawnSetReadout } = await import('./drawnSetReadout');
 const { morphTargets, registerMorph, setFlatMode, updateFlatMorph } = await import('../runtime/morph');
+const { flatXYZ, latLonDepthToXYZ } = await import('../runtime/projection');
+const { WorkPacer } = await import('../runtime/workPacer');
 const { pulseRingCount, updatePulseRings } = await import('./pulses');
 const { connectorShade, markerShade } = await import('./markerShading');
 const { recentBeamCount } = await import('./beams');
 const { labelledQuakeCount } = await import('./placeLabels');
 const { storeDayTrailLength, storeLayerOpacity, storeMagnitudeWindow } = await import('../runtime/settings');
-const { pushDayToTrail, redrawDayTrail, renderDayTrail, resetDayTrail } = await import('./dayTrail');
+const { pushDayToTrail, redrawDayTrail, redrawDayTrailPaced, renderDayTrail, resetDayTrail } = await import('./dayTrail');
 const { quakeGroup, pulseGroup } = sceneObjects as { quakeGroup: THREE.Group; pulseGroup: THREE.Group };
 // The callout and the statistics sit above the quake layer and register themselves at wiring time.
 const dismissPinnedQuake = vi.fn();
@@ -102,8 +104,14 @@ describe('quake layer', () => {
     expect(marker('aShape', 0)[1]).toBeCloseTo(0.015, 6);
     expect(marker('aColor', 1).slice(0, 3)).toEqual([1, 140 / 255, 66 / 255].map(Math.fround));
     expect(marker('aColor', 0)[3]).toEqual(Math.fround(0.9));
-    expect(marker('position', 1)).toEqual(quakeRecords[1].spherePos.toArray().map(Math.fround));
-    expect(marker('aFlat', 1)).toEqual(quakeRecords[1].flatPos.toArray().map(Math.fround));
+    const hypocentre = latLonDepthToXYZ(0, 20, 70).map(Math.fround);
+    expect(marker('position', 1)).toEqual(hypocentre);
+    expect(marker('aFlat', 1)).toEqual(flatXYZ(0, 20, 70).map(Math.fround));
+    // Its connector runs from the surface point above to the hypocentre, both ends anchored on the marker.
+    const connector = linesOf()[0].geometry;
+    const ends = (name: string) => Array.from(connector.getAttribute(name).array as Float32Array).slice(6, 12);
+    expect(ends('position')).toEqual([...latLonDepthToXYZ(0, 20, 0), ...hypocentre].map(Math.fround));
+    expect(ends('aAnchor')).toEqual([...hypocentre, ...hypocentre]);
   });
 
   it('leaves the group empty and hands an empty list on when nothing is in the window', () => {
@@ -146,6 +154,51 @@ describe('quake layer', () => {
   });
 });
 
+describe('a large set built a slice at a time', () => {
+  // Two full slices and one marker, the last one fresh; a quake outside the window in the middle.
+  const set = () =>
+    Array.from({ length: 2 * BUILD_SLICE_MARKERS + 2 }, (_, i) =>
+      quake(`q${i}`, i === BUILD_SLICE_MARKERS ? 9 : 3, (i % 360) - 180, 10, i === 2 * BUILD_SLICE_MARKERS + 1 ? HOUR : undefined),
+    );
+  const shownMeshes = () => quakeGroup.children.filter((c) => c instanceof THREE.Mesh && c.visible && c.geometry.getAttribute('aShape')).length;
+  /** Pauses at every look at the clock: the clock moves 20 ms between two readings. */
+  function pausingEveryTime(during: () => void) {
+    let now = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (now += 20));
+    return new WorkPacer(async () => during());
+  }
+
+  it('shows nothing until the last slice is in, then the whole set in order', async () => {
+    storeMagnitudeWindow(0, 6);
+    addQuakeLayer([quake('old', 4, 0, 10)], 0.9, 0.35);
+    const seen: number[][] = [];
+    const pacer = pausingEveryTime(() => seen.push([quakeRecords.length, shownMeshes(), recentBeamCount(), labelledQuakeCount()]));
+    const drawn = await buildQuakesInSlices(set(), pacer);
+    // The old picture went at once; the slices waited hidden, fresh beams and labels with them.
+    expect(seen).toEqual([
+      [0, 0, 0, 0],
+      [0, 0, 0, 0],
+    ]);
+    expect(drawn).toHaveLength(2 * BUILD_SLICE_MARKERS + 1);
+    expect(quakeRecords.map((r) => r.time)).toEqual(drawn!.map((f) => f.properties.time));
+    expect(quakeRecords.every((r, i) => r.index === i && r.layer === quakeRecords[0].layer)).toBe(true);
+    expect([shownMeshes(), recentBeamCount(), labelledQuakeCount()]).toEqual([1, 1, 1]);
+    expect(linesOf().every((l) => l.visible)).toBe(true);
+    expect(updateStats).toHaveBeenLastCalledWith(drawn);
+  });
+
+  it('gives up when the globe is cleared between slices, leaving nothing of its own', async () => {
+    const pacer = pausingEveryTime(() => {
+      clearQuakes();
+      addQuakeLayer([quake('newer', 4, 0, 10)], 0.9, 0.35);
+    });
+    const drawn = await buildQuakesInSlices(set(), pacer);
+    expect(drawn).toBeNull();
+    expect(quakeRecords.map((r) => r.place)).toEqual(['newer']);
+    expect(quakeGroup.children).toHaveLength(2);
+  });
+});
+
 describe('far-side dimming and flash', () => {
   // Longitude −90° faces the camera on +Z; +90° lies on the far side.
   const near = quake('near', 5, -90, 0);
@@ -163,7 +216,7 @@ describe('far-side dimming and flash', () => {
     setFlatMode(true);
     updateFlatMorph(1);
     updateQuakeFacing();
-    expect(quakeRecords[1].pos.toArray()).toEqual(quakeRecords[1].flatPos.toArray());
+    expect(quakeMarkerCentre(quakeRecords[1], new THREE.Vector3()).toArray()).toEqual(flatXYZ(0, 90, 0).map(Math.fround));
     expect(quakeRecords[1].layer.mesh.material.uniforms.morph.value).toBe(1);
     shadeOf(1).color.forEach((c, k) => expect(c).toBeCloseTo(base[k], 5));
     expect(lineShadeOf(1)[0].alpha).toBeCloseTo(0.35, 5);
@@ -315,6 +368,28 @@ describe('day trail drawing', () => {
     redrawDayTrail();
     expect(drawnIds()).toEqual(['d0b', 'd1b']);
     expect(morphTargets.filter((e) => e.transient)).toHaveLength(2);
+  });
+
+  it('builds a long trail hidden between pauses and shows it whole; a play step that takes over wins', async () => {
+    for (const n of [0, 1, 2]) pushDay(n);
+    let now = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (now += 20));
+    const seen: number[] = [];
+    expect(await redrawDayTrailPaced(new WorkPacer(async () => void seen.push(quakeRecords.length, layerMeshes().filter((m) => m.visible).length)))).toBe(true);
+    expect(seen).toEqual([0, 0, 0, 0]);
+    expect(drawnIds()).toEqual(['d0a', 'd0b', 'd1a', 'd1b', 'd2a', 'd2b']);
+    // The trail is drawn as usual: the next step adds a day in place.
+    pushDay(3);
+    renderDayTrail();
+    expect(layerMeshes()).toHaveLength(4);
+
+    const taken = redrawDayTrailPaced(new WorkPacer(async () => {
+      pushDay(4);
+      renderDayTrail();
+    }));
+    expect(await taken).toBe(false);
+    expect(drawnIds()).toEqual(['d0a', 'd0b', 'd1a', 'd1b', 'd2a', 'd2b', 'd3a', 'd3b', 'd4a', 'd4b']);
+    expect(layerMeshes().every((m) => m.visible)).toBe(true);
   });
 
   it('takes a day with fresh quakes away by drawing the trail again, so no beam or ring outlives it', () => {

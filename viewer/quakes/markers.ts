@@ -11,12 +11,12 @@
 // uploads nothing. The morph blends the globe and map positions in the shader for the same reason.
 import * as THREE from 'three';
 import { flatPoint, latLonDepthToVector3 } from '../runtime/geoVectors';
+import { writeFlatXYZ, writeLatLonDepthXYZ } from '../runtime/projection';
 import {
   dropTransientMorphEntries,
   easeMorph,
   effectiveBackMinBrightness,
   flatMorph,
-  onMorphFrame,
   registerMorph,
   unregisterMorphEntries,
   type MorphEntry,
@@ -30,12 +30,13 @@ import {
   isMagnitudeInWindow,
 } from '../runtime/settings';
 import { BASE_MIN_DISTANCE, baseZoomRailMin, computeMaxZoomOutDistance } from '../runtime/zoomRails';
+import { WorkPacer } from '../runtime/workPacer';
 import { clearRecentBeams, makeRecentBeam, updateRecentBeams } from './beams';
-import { depthColor } from './depthColor';
+import { writeDepthColorBytes } from './depthColor';
 import { describeDrawnSet } from './drawnSetReadout';
 import { resetDayTrail } from './dayTrailHistory';
 import { MARKER_FLASH_GLSL, NO_PULSE, pulseClockAt, SHADING_GLSL } from './markerShading';
-import { clearQuakeLabels, addQuakeLabelCandidates } from './placeLabels';
+import { clearQuakeLabels, addQuakeLabelCandidates, type LabelCandidate } from './placeLabels';
 import { addPulseRing, clearPulseRings } from './pulses';
 import { isFreshQuake, pulsePhaseOffset, pulseTravelShare } from './pulseMath';
 import { quakeLat, quakeLon, quakeMag, quakePlace, quakeTime, type QuakeFeature } from './quakeFeature';
@@ -65,6 +66,9 @@ interface DirtyRange {
 
 export interface QuakeLayer {
   mesh: THREE.Mesh<THREE.BufferGeometry, MarkerMaterial>;
+  /** Per marker vertex: the globe and map centres the shader blends (picking reads them too). */
+  spherePositions: Float32Array;
+  flatPositions: Float32Array;
   /** Per marker vertex: base colour and base opacity. */
   markerColor: THREE.BufferAttribute;
   lines: THREE.LineSegments<THREE.BufferGeometry, LineMaterial> | null;
@@ -78,36 +82,32 @@ export interface QuakeLayer {
   hasFresh: boolean;
 }
 
+/**
+ * What the other displays know of one drawn marker. Positions are not copied here: a year's load draws
+ * 150,000 markers, and a vector or two per record made the build mostly garbage collection; the layer's
+ * vertex data holds them, and `quakeMarkerCentre` reads the one a picker needs.
+ */
 export interface QuakeRecord {
-  layer: QuakeLayer;
+  readonly layer: QuakeLayer;
   /** Marker slot in the layer's mesh (vertices 3i … 3i + 2). */
-  index: number;
+  readonly index: number;
   /** Connector slot (vertices 2i and 2i + 1), or −1 for a fresh quake, which has a beam instead. */
-  lineIndex: number;
-  lat: number;
-  lon: number;
-  place: string | null;
-  mag: number;
+  readonly lineIndex: number;
+  readonly lat: number;
+  readonly lon: number;
+  readonly place: string | null;
+  readonly mag: number;
   /** Depth in km as given by the feature. */
-  depth: number | null;
-  time: number | null;
-  url: string | null;
-  radius: number;
-  baseColor: THREE.Color;
-  lineBaseColor: THREE.Color;
+  readonly depth: number | null;
+  readonly time: number | null;
+  readonly url: string | null;
+  readonly radius: number;
   /** Other displays rewrite it (0 hides a marker and makes it unpickable); the new value is drawn next frame. */
   baseOpacity: number;
   lineBaseOpacity: number;
-  spherePos: THREE.Vector3;
-  flatPos: THREE.Vector3;
-  /** Current centre: the blend the shader draws, kept here for picking. */
-  pos: THREE.Vector3;
-  /** The surface point above the quake, where labels and callouts anchor. */
-  labelSphere: THREE.Vector3;
-  labelFlat: THREE.Vector3;
   /** Fresh quakes only; their presence marks a record as fresh. */
-  pulsePhaseOffset?: number;
-  pulseTravel?: number;
+  readonly pulsePhaseOffset?: number;
+  readonly pulseTravel?: number;
 }
 
 function markDirty(range: DirtyRange, slot: number): void {
@@ -123,16 +123,19 @@ function writeOpacity(attr: THREE.BufferAttribute, slot: number, perSlot: number
   for (let v = slot * perSlot; v < (slot + 1) * perSlot; v++) array[v * 4 + 3] = opacity;
 }
 
-type MarkerRecordFields = Omit<QuakeRecord, 'layer' | 'index' | 'lineIndex' | 'baseOpacity' | 'lineBaseOpacity'>;
-
-// The record's plain fields are the ones handed to the constructor; this merges their types into the class.
-interface MarkerRecord extends MarkerRecordFields {}
-
 /**
  * A quake record whose two opacities write through to the layer's vertex data: the shaders read them from
  * there, and the writers (the aftershock replay hides and flashes markers) simply assign the field.
  */
 class MarkerRecord implements QuakeRecord {
+  readonly lat: number;
+  readonly lon: number;
+  readonly place: string | null;
+  readonly mag: number;
+  readonly depth: number | null;
+  readonly time: number | null;
+  readonly url: string | null;
+  lineIndex = -1;
   pulsePhaseOffset?: number;
   pulseTravel?: number;
   private _baseOpacity: number;
@@ -141,12 +144,19 @@ class MarkerRecord implements QuakeRecord {
   constructor(
     readonly layer: QuakeLayer,
     readonly index: number,
-    public lineIndex: number,
-    fields: MarkerRecordFields,
+    f: QuakeFeature,
+    depth: number | null,
+    readonly radius: number,
     baseOpacity: number,
     lineBaseOpacity: number,
   ) {
-    Object.assign(this, fields);
+    this.lat = quakeLat(f);
+    this.lon = quakeLon(f);
+    this.place = quakePlace(f);
+    this.mag = quakeMag(f);
+    this.depth = depth;
+    this.time = typeof f.properties.time === 'number' ? f.properties.time : null;
+    this.url = typeof f.properties.url === 'string' ? f.properties.url : null;
     this._baseOpacity = baseOpacity;
     this._lineBaseOpacity = lineBaseOpacity;
   }
@@ -175,6 +185,14 @@ class MarkerRecord implements QuakeRecord {
   }
 }
 
+/** The marker's centre where the shader draws it now (globe, map or between), in the quake group's space. */
+export function quakeMarkerCentre(record: QuakeRecord, out: THREE.Vector3): THREE.Vector3 {
+  const o = record.index * MARKER_VERTICES * 3;
+  const { spherePositions: s, flatPositions: f } = record.layer;
+  const m = easeMorph(flatMorph);
+  return out.set(s[o] + (f[o] - s[o]) * m, s[o + 1] + (f[o + 1] - s[o + 1]) * m, s[o + 2] + (f[o + 2] - s[o + 2]) * m);
+}
+
 const _quakeLayers: QuakeLayer[] = [];
 const _quakeRecords: QuakeRecord[] = [];
 /** One entry per drawn marker, in drawing order. */
@@ -183,7 +201,6 @@ export const quakeRecords: readonly QuakeRecord[] = _quakeRecords;
 let _aftershockMode = false;
 let _recordsVersion = 0;
 let _clearCount = 0;
-let _morphHooked = false;
 let _dismissPinnedQuake: () => void = () => undefined;
 
 /** The selection callout sits above this layer; it registers how to close itself when the markers go. */
@@ -354,78 +371,77 @@ export function clearQuakes(): void {
   clearQuakeLabels();
 }
 
-/** Keeps every record's centre where the shader draws it, for picking (the morph driver calls this). */
-function applyMorphToQuakeMarkers(m: number): void {
-  for (const r of _quakeRecords) r.pos.lerpVectors(r.spherePos, r.flatPos, m);
-}
-
-function hookMorph(): void {
-  if (_morphHooked) return;
-  _morphHooked = true;
-  onMorphFrame(applyMorphToQuakeMarkers);
-}
-
-/** Connector slot `slot`: surface point, then hypocentre. */
-function writePair(out: Float32Array, slot: number, surface: THREE.Vector3, hypo: THREE.Vector3): void {
-  const o = slot * 6;
-  out[o] = surface.x;
-  out[o + 1] = surface.y;
-  out[o + 2] = surface.z;
-  out[o + 3] = hypo.x;
-  out[o + 4] = hypo.y;
-  out[o + 5] = hypo.z;
-}
-
-/** Writes `count` copies of (x, y, z) from vertex `first` on. */
-function fill3(out: Float32Array, first: number, count: number, p: THREE.Vector3): void {
-  for (let v = first; v < first + count; v++) {
-    out[v * 3] = p.x;
-    out[v * 3 + 1] = p.y;
-    out[v * 3 + 2] = p.z;
-  }
-}
-
-function fill4(out: Float32Array, first: number, count: number, a: number, b: number, c: number, d: number): void {
-  for (let v = first; v < first + count; v++) {
-    out[v * 4] = a;
-    out[v * 4 + 1] = b;
-    out[v * 4 + 2] = c;
-    out[v * 4 + 3] = d;
-  }
-}
-
-interface MarkerArrays {
-  sphere: Float32Array;
-  flat: Float32Array;
-  color: Float32Array;
-  shape: Float32Array;
-}
-
-function writeMarker(
-  arrays: MarkerArrays,
-  slot: number,
-  sphere: THREE.Vector3,
-  flat: THREE.Vector3,
-  color: THREE.Color,
-  opacity: number,
-  radius: number,
-  pulse: { phaseOffset: number; travel: number },
-): void {
-  const first = slot * MARKER_VERTICES;
-  fill3(arrays.sphere, first, MARKER_VERTICES, sphere);
-  fill3(arrays.flat, first, MARKER_VERTICES, flat);
-  fill4(arrays.color, first, MARKER_VERTICES, color.r, color.g, color.b, opacity);
-  for (let corner = 0; corner < MARKER_VERTICES; corner++) {
-    const o = (first + corner) * 4;
-    arrays.shape[o] = corner;
-    arrays.shape[o + 1] = radius;
-    arrays.shape[o + 2] = pulse.phaseOffset;
-    arrays.shape[o + 3] = pulse.travel;
+/** Copies the `stride` numbers at `from` into the `count` − 1 slots of the same size that follow them. */
+function repeat(array: Float32Array, from: number, stride: number, count: number): void {
+  for (let k = 1; k < count; k++) {
+    for (let c = 0; c < stride; c++) array[from + k * stride + c] = array[from + c];
   }
 }
 
 const floatArray = (geometry: THREE.BufferGeometry, name: string): Float32Array =>
   geometry.getAttribute(name).array as Float32Array;
+
+/** The connectors of the layer's past quakes, filled slot by slot during the build. */
+interface ConnectorArrays {
+  geometry: THREE.BufferGeometry;
+  /** Both ends on the globe and on the map: surface point, then hypocentre (the morph registry blends them). */
+  sphere: Float32Array;
+  flat: Float32Array;
+  /** The marker's centre at both ends, so a connector dims exactly as its marker does. */
+  anchors: Float32Array;
+  flatAnchors: Float32Array;
+  colors: Float32Array;
+}
+
+function makeConnectorArrays(count: number): ConnectorArrays {
+  const geometry = new THREE.BufferGeometry();
+  const arrays = {
+    geometry,
+    sphere: new Float32Array(count * 6),
+    flat: new Float32Array(count * 6),
+    anchors: new Float32Array(count * 6),
+    flatAnchors: new Float32Array(count * 6),
+    colors: new Float32Array(count * 8),
+  };
+  geometry.setAttribute('aAnchor', new THREE.BufferAttribute(arrays.anchors, 3));
+  geometry.setAttribute('aAnchorFlat', new THREE.BufferAttribute(arrays.flatAnchors, 3));
+  geometry.setAttribute('aColor', new THREE.BufferAttribute(arrays.colors, 4));
+  return arrays;
+}
+
+/** One fresh quake's beam, pulse ring and label, read back from its marker's vertex data. */
+function addFreshQuakeExtras(record: MarkerRecord, time: number): LabelCandidate {
+  const o = record.index * MARKER_VERTICES * 3;
+  const { spherePositions, flatPositions, markerColor } = record.layer;
+  const rgba = markerColor.array as Float32Array;
+  const c = record.index * MARKER_VERTICES * 4;
+  const label: LabelCandidate = {
+    mag: record.mag,
+    place: record.place,
+    labelSphere: latLonDepthToVector3(record.lat, record.lon, 0),
+    labelFlat: flatPoint(record.lat, record.lon, 0, 1),
+  };
+  const beam = makeRecentBeam({
+    sphereA: label.labelSphere,
+    sphereB: new THREE.Vector3().fromArray(spherePositions, o),
+    flatA: label.labelFlat,
+    flatB: new THREE.Vector3().fromArray(flatPositions, o),
+    color: new THREE.Color(rgba[c], rgba[c + 1], rgba[c + 2]),
+    magRadius: record.radius,
+    pulsePhaseOffset: record.pulsePhaseOffset ?? 0,
+    pulseTravel: record.pulseTravel ?? NO_PULSE,
+  });
+  quakeGroup.add(beam);
+  addPulseRing(record.lat, record.lon, record.mag, record.depth ?? 0, time);
+  return label;
+}
+
+/** A layer built but not yet shown: its objects are in the group, hidden, and nothing else knows of it. */
+export interface PendingLayer {
+  layer: QuakeLayer;
+  kept: QuakeFeature[];
+  records: MarkerRecord[];
+}
 
 /**
  * Adds one layer without clearing what is already drawn; returns the features it drew (those inside the
@@ -441,9 +457,40 @@ export function drawQuakeLayer(
   dotOpacity: number,
   lineOpacity: number,
 ): { layer: QuakeLayer | null; kept: QuakeFeature[] } {
-  hookMorph();
+  const pending = prepareQuakeLayer(features, dotOpacity, lineOpacity);
+  if (pending === null) return { layer: null, kept: [] };
+  showQuakeLayer(pending);
+  return { layer: pending.layer, kept: pending.kept };
+}
+
+/** A whole layer built at once and left hidden until `showQuakeLayer`; null when nothing is in the window. */
+export function prepareQuakeLayer(features: readonly QuakeFeature[], dotOpacity: number, lineOpacity: number): PendingLayer | null {
+  const build = startQuakeLayer(features, dotOpacity, lineOpacity);
+  if (build === null) return null;
+  build.fill(build.count);
+  return build.finish();
+}
+
+/** A layer being built: its buffers are allocated, its markers written in order, a run at a time. */
+interface LayerBuild {
+  /** Markers the layer will hold. */
+  readonly count: number;
+  /** Markers written so far. */
+  readonly filled: number;
+  /** Writes the markers up to `end` (exclusive). */
+  fill(end: number): void;
+  /** Puts the finished, hidden layer in the group. */
+  finish(): PendingLayer;
+}
+
+/**
+ * Allocates a layer for the features inside the magnitude window (null when there are none). Every marker's
+ * numbers go straight into the vertex arrays: a year of quakes is 150,000 markers, and per-marker vectors and
+ * colours here cost more in garbage collection than the drawing itself.
+ */
+function startQuakeLayer(features: readonly QuakeFeature[], dotOpacity: number, lineOpacity: number): LayerBuild | null {
   const kept = features.filter((f) => isMagnitudeInWindow(f.properties.mag));
-  if (kept.length === 0) return { layer: null, kept };
+  if (kept.length === 0) return null;
 
   const now = Date.now();
   const fresh = kept.map((f) => isFreshQuake(f.properties.time, now, _aftershockMode));
@@ -453,14 +500,15 @@ export function drawQuakeLayer(
   const mesh = new THREE.Mesh(geometry, makeQuakeMarkerMaterial());
   // The shader places the markers (and morphs them): the geometry's own bounds describe no drawn position.
   mesh.frustumCulled = false;
-  const markerArrays: MarkerArrays = {
-    sphere: floatArray(geometry, 'position'),
-    flat: floatArray(geometry, 'aFlat'),
-    color: floatArray(geometry, 'aColor'),
-    shape: floatArray(geometry, 'aShape'),
-  };
+  mesh.visible = false;
+  const sphere = floatArray(geometry, 'position');
+  const flat = floatArray(geometry, 'aFlat');
+  const colors = floatArray(geometry, 'aColor');
+  const shapes = floatArray(geometry, 'aShape');
   const layer: QuakeLayer = {
     mesh,
+    spherePositions: sphere,
+    flatPositions: flat,
     markerColor: geometry.getAttribute('aColor') as THREE.BufferAttribute,
     lines: null,
     linesMorph: null,
@@ -469,113 +517,108 @@ export function drawQuakeLayer(
     lineDirty: cleanRange(),
     hasFresh: fresh.includes(true),
   };
+  const connectors = lineCount > 0 ? makeConnectorArrays(lineCount) : null;
+  if (connectors) layer.lineColor = connectors.geometry.getAttribute('aColor') as THREE.BufferAttribute;
 
-  let lineGeometry: THREE.BufferGeometry | null = null;
-  let sphereLines: Float32Array | null = null;
-  let flatLines: Float32Array | null = null;
-  let anchors: Float32Array | null = null;
-  let flatAnchors: Float32Array | null = null;
-  let lineColors: Float32Array | null = null;
-  if (lineCount > 0) {
-    lineGeometry = new THREE.BufferGeometry();
-    anchors = new Float32Array(lineCount * 6);
-    flatAnchors = new Float32Array(lineCount * 6);
-    lineColors = new Float32Array(lineCount * 8);
-    lineGeometry.setAttribute('aAnchor', new THREE.BufferAttribute(anchors, 3));
-    lineGeometry.setAttribute('aAnchorFlat', new THREE.BufferAttribute(flatAnchors, 3));
-    layer.lineColor = new THREE.BufferAttribute(lineColors, 4);
-    lineGeometry.setAttribute('aColor', layer.lineColor);
-    sphereLines = new Float32Array(lineCount * 6);
-    flatLines = new Float32Array(lineCount * 6);
-  }
-
-  // Quakes loaded while the flat map is showing appear in place at once.
-  const m = easeMorph(flatMorph);
-  const labelCandidates: QuakeRecord[] = [];
-  const noPulse = { phaseOffset: 0, travel: NO_PULSE };
+  const records: MarkerRecord[] = new Array<MarkerRecord>(kept.length);
+  const rgb = [0, 0, 0];
+  let filled = 0;
   let nextLine = 0;
-  kept.forEach((f, i) => {
-    const lat = quakeLat(f);
-    const lon = quakeLon(f);
+
+  function writeMarker(i: number): void {
+    const f = kept[i];
     const rawDepth = f.geometry.coordinates[2];
     const depth = typeof rawDepth === 'number' && Number.isFinite(rawDepth) ? rawDepth : null;
-    const mag = quakeMag(f);
-    const time = quakeTime(f);
-    const spherePos = latLonDepthToVector3(lat, lon, depth);
-    const flatPos = flatPoint(lat, lon, depth, 1);
-    const labelSphere = latLonDepthToVector3(lat, lon, 0);
-    const labelFlat = flatPoint(lat, lon, 0, 1);
-    const rgb = depthColor(depth);
-    const color = new THREE.Color(rgb.r, rgb.g, rgb.b);
-    const radius = magRadius(mag);
-    const pulse = fresh[i] ? { phaseOffset: pulsePhaseOffset(time), travel: pulseTravelShare(depth) } : noPulse;
-    writeMarker(markerArrays, i, spherePos, flatPos, color, dotOpacity, radius, pulse);
+    const record = new MarkerRecord(layer, i, f, depth, magRadius(quakeMag(f)), dotOpacity, lineOpacity);
+    const { lat, lon } = record;
+    writeDepthColorBytes(rgb, 0, depth);
+    const r = rgb[0] / 255;
+    const g = rgb[1] / 255;
+    const b = rgb[2] / 255;
 
-    const record = new MarkerRecord(
-      layer,
-      i,
-      -1,
-      {
-        lat,
-        lon,
-        place: quakePlace(f),
-        mag,
-        depth,
-        time: typeof f.properties.time === 'number' ? f.properties.time : null,
-        url: typeof f.properties.url === 'string' ? f.properties.url : null,
-        radius,
-        baseColor: color,
-        lineBaseColor: color.clone(),
-        spherePos,
-        flatPos,
-        pos: spherePos.clone().lerp(flatPos, m),
-        labelSphere,
-        labelFlat,
-      },
-      dotOpacity,
-      lineOpacity,
-    );
-
+    const v = i * MARKER_VERTICES;
+    writeLatLonDepthXYZ(sphere, v * 3, lat, lon, depth);
+    writeFlatXYZ(flat, v * 3, lat, lon, depth, 1);
+    repeat(sphere, v * 3, 3, MARKER_VERTICES);
+    repeat(flat, v * 3, 3, MARKER_VERTICES);
+    let phaseOffset = 0;
+    let travel = NO_PULSE;
     if (fresh[i]) {
-      const beam = makeRecentBeam({
-        sphereA: labelSphere,
-        sphereB: spherePos,
-        flatA: labelFlat,
-        flatB: flatPos,
-        color,
-        magRadius: radius,
-        pulsePhaseOffset: pulse.phaseOffset,
-        pulseTravel: pulse.travel,
-      });
-      quakeGroup.add(beam);
-      addPulseRing(lat, lon, mag, depth ?? 0, time);
-      record.pulsePhaseOffset = pulse.phaseOffset;
-      record.pulseTravel = pulse.travel;
-      labelCandidates.push(record);
-    } else if (sphereLines && flatLines && anchors && flatAnchors && lineColors) {
+      phaseOffset = pulsePhaseOffset(quakeTime(f));
+      travel = pulseTravelShare(depth);
+      record.pulsePhaseOffset = phaseOffset;
+      record.pulseTravel = travel;
+    }
+    for (let corner = 0; corner < MARKER_VERTICES; corner++) {
+      const o = (v + corner) * 4;
+      colors[o] = r;
+      colors[o + 1] = g;
+      colors[o + 2] = b;
+      colors[o + 3] = dotOpacity;
+      shapes[o] = corner;
+      shapes[o + 1] = record.radius;
+      shapes[o + 2] = phaseOffset;
+      shapes[o + 3] = travel;
+    }
+
+    if (!fresh[i] && connectors) {
       const slot = nextLine++;
       record.lineIndex = slot;
-      writePair(sphereLines, slot, labelSphere, spherePos);
-      writePair(flatLines, slot, labelFlat, flatPos);
-      fill3(anchors, slot * 2, 2, spherePos);
-      fill3(flatAnchors, slot * 2, 2, flatPos);
-      fill4(lineColors, slot * 2, 2, color.r, color.g, color.b, lineOpacity);
+      const o = slot * 6;
+      // Surface point first, then the hypocentre; each anchor vertex holds the marker's centre.
+      writeLatLonDepthXYZ(connectors.sphere, o, lat, lon, 0);
+      writeFlatXYZ(connectors.flat, o, lat, lon, 0, 1);
+      for (let c = 0; c < 3; c++) {
+        connectors.sphere[o + 3 + c] = sphere[v * 3 + c];
+        connectors.flat[o + 3 + c] = flat[v * 3 + c];
+        connectors.anchors[o + c] = connectors.anchors[o + 3 + c] = sphere[v * 3 + c];
+        connectors.flatAnchors[o + c] = connectors.flatAnchors[o + 3 + c] = flat[v * 3 + c];
+      }
+      for (let end = 0; end < 2; end++) {
+        const c = slot * 8 + end * 4;
+        connectors.colors[c] = r;
+        connectors.colors[c + 1] = g;
+        connectors.colors[c + 2] = b;
+        connectors.colors[c + 3] = lineOpacity;
+      }
     }
-    _quakeRecords.push(record);
-  });
-
-  if (lineGeometry && sphereLines && flatLines) {
-    layer.linesMorph = registerMorph(lineGeometry, sphereLines, flatLines, true);
-    const lines = new THREE.LineSegments(lineGeometry, makeQuakeLineMaterial());
-    lines.visible = getLayerFlag('showDepthLines');
-    layer.lines = lines;
-    quakeGroup.add(lines);
+    records[i] = record;
   }
-  quakeGroup.add(mesh);
+
+  return {
+    count: kept.length,
+    get filled() {
+      return filled;
+    },
+    fill(end: number): void {
+      for (; filled < Math.min(end, kept.length); filled++) writeMarker(filled);
+    },
+    finish(): PendingLayer {
+      if (connectors) {
+        layer.linesMorph = registerMorph(connectors.geometry, connectors.sphere, connectors.flat, true);
+        const lines = new THREE.LineSegments(connectors.geometry, makeQuakeLineMaterial());
+        lines.visible = false;
+        layer.lines = lines;
+        quakeGroup.add(lines);
+      }
+      quakeGroup.add(mesh);
+      return { layer, kept, records };
+    },
+  };
+}
+
+/** Shows a layer built hidden: from here on it is drawn, picked and labelled. */
+export function showQuakeLayer({ layer, records }: PendingLayer): void {
+  layer.mesh.visible = true;
+  if (layer.lines) layer.lines.visible = getLayerFlag('showDepthLines');
   _quakeLayers.push(layer);
+  const labelCandidates: LabelCandidate[] = [];
+  for (const record of records) {
+    _quakeRecords.push(record);
+    if (record.pulsePhaseOffset !== undefined) labelCandidates.push(addFreshQuakeExtras(record, record.time ?? 0));
+  }
   _recordsVersion++;
   if (labelCandidates.length > 0) addQuakeLabelCandidates(labelCandidates);
-  return { layer, kept };
 }
 
 /**
@@ -606,6 +649,35 @@ export function buildQuakes(features: readonly QuakeFeature[]): QuakeFeature[] {
   resetDayTrail();
   clearQuakes();
   const drawn = addQuakeLayer(features, 0.9, 0.35);
+  describeDrawnSet(drawn);
+  return drawn;
+}
+
+/** Markers written between two looks at the clock in `buildQuakesInSlices`: a few milliseconds of work. */
+export const BUILD_SLICE_MARKERS = 4_000;
+
+/**
+ * `buildQuakes` for sets as large as a year (150,000 markers): one layer written `BUILD_SLICE_MARKERS` at a time,
+ * with pauses between runs of work (`WorkPacer`). The old picture goes at once; the new one is shown whole when
+ * written, so no frame shows part of it. Resolves with the features drawn, or null when the globe was cleared
+ * meanwhile (a newer load took over).
+ */
+export async function buildQuakesInSlices(features: readonly QuakeFeature[], pacer = new WorkPacer()): Promise<QuakeFeature[] | null> {
+  resetDayTrail();
+  clearQuakes();
+  const clearedAt = _clearCount;
+  const build = startQuakeLayer(features, 0.9, 0.35);
+  while (build && build.filled < build.count) {
+    if (build.filled > 0) {
+      await pacer.between();
+      // The clear that took over had nothing of ours to dispose of: the layer is not in the group yet.
+      if (_clearCount !== clearedAt) return null;
+    }
+    build.fill(build.filled + BUILD_SLICE_MARKERS);
+  }
+  const pending = build?.finish() ?? null;
+  if (pending) showQuakeLayer(pending);
+  const drawn = pending?.kept ?? [];
   describeDrawnSet(drawn);
   return drawn;
 }

@@ -45,10 +45,11 @@ describe('reading rules', () => {
     expect(quakePlace(feature({ place: '<b>14 km SSE</b>' }))).toBe('<b>14 km SSE</b>');
   });
 
-  it('keeps answer elements that have a position and skips the rest', () => {
-    const good = feature({ mag: 1 });
+  it('keeps answer elements that have a position, with the members that are read, and skips the rest', () => {
+    const read = { mag: 1, place: 'Offshore', time: 5, updated: 6, url: 'https://example.org/q' };
+    const good = { ...feature({ ...read, title: 'M 1.0', ids: ',us1,', sig: 12 } as QuakeProperties), id: 'us1' };
     const list = toQuakeFeatures([good, null, { properties: {} }, feature({}, [Number.NaN, 2]), { geometry: { coordinates: [1, 2] } }]);
-    expect(list).toEqual([good]);
+    expect(list).toStrictEqual([{ ...feature(read), id: 'us1' }]);
   });
 });
 

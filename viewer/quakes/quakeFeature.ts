@@ -89,9 +89,21 @@ export function isQuakeFeature(value: unknown): value is QuakeFeature {
   );
 }
 
-/** The quake features of a service answer's `features` list; elements with no position are skipped. */
+/**
+ * The quake features of a service answer's `features` list; elements with no position are skipped. Each
+ * keeps only the members read here: a USGS event carries some thirty, and holding them all for a year's
+ * 120,000 events made the kept answers several times the size of what is drawn from them.
+ */
 export function toQuakeFeatures(features: readonly unknown[]): QuakeFeature[] {
-  return features.filter(isQuakeFeature);
+  const out: QuakeFeature[] = [];
+  for (const raw of features) {
+    if (!isQuakeFeature(raw)) continue;
+    const { mag, place, time, updated, url } = raw.properties;
+    const feature: QuakeFeature = { type: 'Feature', properties: { mag, place, time, updated, url }, geometry: raw.geometry };
+    if (raw.id !== undefined) feature.id = raw.id;
+    out.push(feature);
+  }
+  return out;
 }
 
 export interface FeatureMagStats {

@@ -63,16 +63,33 @@ export function depthFraction(depthKm: number | null | undefined): number {
   return Math.min(d / MAX_DEPTH_KM, 1);
 }
 
-function sphereXYZ(lat: number, lon: number, r: number): XYZ {
+/** Where the bulk builders write a point: three numbers from `offset` on, straight into vertex data. */
+export type XYZTarget = Float32Array | Float64Array | number[];
+
+function writeSphereXYZ(out: XYZTarget, offset: number, lat: number, lon: number, r: number): void {
   const phi = ((90 - lat) * Math.PI) / 180;
   const theta = ((lon + 180) * Math.PI) / 180;
-  return [-r * Math.sin(phi) * Math.cos(theta), r * Math.cos(phi), r * Math.sin(phi) * Math.sin(theta)];
+  out[offset] = -r * Math.sin(phi) * Math.cos(theta);
+  out[offset + 1] = r * Math.cos(phi);
+  out[offset + 2] = r * Math.sin(phi) * Math.sin(theta);
+}
+
+function sphereXYZ(lat: number, lon: number, r: number): XYZ {
+  const out: XYZ = [0, 0, 0];
+  writeSphereXYZ(out, 0, lat, lon, r);
+  return out;
+}
+
+/** `latLonDepthToXYZ` written into `out` without allocating. */
+export function writeLatLonDepthXYZ(out: XYZTarget, offset: number, lat: number, lon: number, depthKm: number | null | undefined): void {
+  writeSphereXYZ(out, offset, lat, lon, EARTH_RADIUS - (EARTH_RADIUS - MIN_QUAKE_RADIUS) * depthFraction(depthKm));
 }
 
 /** Hypocentre inside the globe. */
 export function latLonDepthToXYZ(lat: number, lon: number, depthKm: number | null | undefined): XYZ {
-  const r = EARTH_RADIUS - (EARTH_RADIUS - MIN_QUAKE_RADIUS) * depthFraction(depthKm);
-  return sphereXYZ(lat, lon, r);
+  const out: XYZ = [0, 0, 0];
+  writeLatLonDepthXYZ(out, 0, lat, lon, depthKm);
+  return out;
 }
 
 /** Point just above the surface, at radius 5 × heightFactor. */
@@ -91,11 +108,24 @@ export function wrapLongitude(lon: number): number {
 
 /** Point on the map face (depth 0) or inside the prism; heightFactor lifts it toward the viewer. */
 export function flatXYZ(lat: number, lon: number, depthKm: number | null | undefined = 0, heightFactor = 1): XYZ {
-  const f = depthFraction(depthKm);
-  const wrappedLon = wrapLongitude(lon);
-  const clampedLat = Math.max(-90, Math.min(90, lat));
+  const out: XYZ = [0, 0, 0];
+  writeFlatXYZ(out, 0, lat, lon, depthKm, heightFactor);
+  return out;
+}
+
+/** `flatXYZ` written into `out` without allocating. */
+export function writeFlatXYZ(
+  out: XYZTarget,
+  offset: number,
+  lat: number,
+  lon: number,
+  depthKm: number | null | undefined = 0,
+  heightFactor = 1,
+): void {
   const lift = EARTH_RADIUS * (heightFactor - 1);
-  return [(FLAT_W * wrappedLon) / 360, (FLAT_H * clampedLat) / 180, -FLAT_DEPTH * f + lift];
+  out[offset] = (FLAT_W * wrapLongitude(lon)) / 360;
+  out[offset + 1] = (FLAT_H * Math.max(-90, Math.min(90, lat))) / 180;
+  out[offset + 2] = -FLAT_DEPTH * depthFraction(depthKm) + lift;
 }
 
 /** Map position of a latitude-longitude sphere mesh vertex, read from its texture coordinates. */

@@ -3,8 +3,8 @@
 import { logFeatureCoverage, setAllFeatures } from '../quakes/feeds';
 import { exitHistoricalQuakeView } from '../quakes/historicalView';
 import { bucketByLocalDay, trailingDaysWindow } from '../quakes/dayBuckets';
-import { pushDayToTrail, renderDayTrail, resetDayTrail } from '../quakes/dayTrail';
-import { buildQuakes, quakeRecords } from '../quakes/markers';
+import { pushDayToTrail, redrawDayTrailPaced, resetDayTrail } from '../quakes/dayTrail';
+import { buildQuakesInSlices, quakeRecords } from '../quakes/markers';
 import { claimQuakeView } from '../quakes/quakeView';
 import { fetchRangeFeatures } from '../quakes/rangeQuery';
 import { setStatus } from '../runtime/statusLine';
@@ -23,9 +23,11 @@ export async function loadCustomRange(startISO: string, endISO: string, label: P
     const features = await fetchRangeFeatures(startISO, endISO);
     if (!loadMayDraw(claim)) return;
     setAllFeatures(features);
-    const drawn = buildQuakes(features).length;
+    // A year is built over many tasks; whatever cleared the globe meanwhile has taken over.
+    const drawn = await buildQuakesInSlices(features);
+    if (drawn === null || !loadMayDraw(claim)) return;
     logFeatureCoverage('loadCustomRange:' + label(), features);
-    setStatus('status_period_records', { label, n: drawn });
+    setStatus('status_period_records', { label, n: drawn.length });
   } catch (err) {
     console.error(`Period ${startISO} to ${endISO} could not be loaded:`, err);
     // The picture on screen stays as it was; a newer load writes its own status.
@@ -49,7 +51,8 @@ export async function showTrailingDays(days: number): Promise<void> {
     const buckets = bucketByLocalDay(features, window.first, days);
     resetDayTrail();
     buckets.forEach((bucket, i) => pushDayToTrail(addLocalDays(window.first, i), bucket));
-    renderDayTrail();
+    // A long trail is built over many tasks; whatever cleared the globe meanwhile has taken over.
+    if (!(await redrawDayTrailPaced()) || !loadMayDraw(claim)) return;
     logFeatureCoverage('showTrailingDays:' + days, features);
     setPlayDate(window.last);
     syncTimelineToRelativeRange(days, label);

@@ -1,8 +1,8 @@
 // The settings panel's controls: each one is bound once at boot and painted from the settings state,
 // so every start shows the defaults whatever the page's form controls held before.
 import { getAllFeatures } from '../quakes/allFeatures';
-import { dayTrailDayCount, redrawDayTrail, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
-import { buildQuakes } from '../quakes/markers';
+import { dayTrailDayCount, redrawDayTrailPaced, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
+import { buildQuakesInSlices } from '../quakes/markers';
 import { connectGlobeSettings, onDepthScaleChange, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
 import { setEarthTexture } from '../runtime/scene';
 import { showTrailingDays } from '../time/periodViews';
@@ -71,8 +71,8 @@ export function registerQuakeViewRebuild(rebuild: QuakeViewRebuild): void {
 function rebuildQuakesForFilter(): void {
   for (const rebuild of _viewRebuilds) if (rebuild()) return;
   // A running trail is redrawn in place; rebuilding from the loaded set would discard its days.
-  if (dayTrailDayCount() > 0) redrawDayTrail();
-  else buildQuakes(getAllFeatures());
+  if (dayTrailDayCount() > 0) void redrawDayTrailPaced();
+  else void buildQuakesInSlices(getAllFeatures());
 }
 
 function currentMagnitudeWindow(): MagnitudeWindow {

@@ -1,6 +1,7 @@
 // Quake markers: one screen-facing disc per quake at its hypocentre, coloured by depth and sized by magnitude,
 // all discs of a layer in one plain mesh (one triangle each) and its depth connectors in one line batch;
-// the quake records every other display reads; and the per-frame pass that hands the shaders their uniforms.
+// the quake records every other display reads; the build of sets as large as a year in paced runs of work; and
+// the per-frame pass that hands the shaders their uniforms.
 //
 // Why a plain mesh and not one instanced quad: on a software renderer every instance of an instanced draw costs
 // about as much as a small draw call, so 100,000 instances took five times as long as the same quads as one mesh.

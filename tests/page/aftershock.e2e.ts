@@ -2,7 +2,6 @@
 // routed USGS sequence query, the bar counting through the reveal, "Replay", "Back to live" returning to
 // the exact earlier picture, presses and exits while the sequence loads, a failed fetch, and the views
 // that take the globe over from a replay.
-
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page, Route } from 'playwright-core';
 import { fixture, globePixels, goOffline, meanDiff, openSession, type Session, shot } from './harness';

@@ -2,7 +2,6 @@
 // that keeps the grabbed point under the cursor, the flat map and back, and hover tooltips of drawn quakes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-
 import { goOffline, openSession, type Session, shot } from './harness';
 
 const USGS_FEED = 'https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/all_week.geojson';

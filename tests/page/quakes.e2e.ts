@@ -2,7 +2,6 @@
 // place labels of the last day's quakes, biggest first, never overlapping, never on the far side.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-
 import { fixture, goOffline, openSession, type Session, shot } from './harness';
 
 let session: Session | undefined;

@@ -2,7 +2,6 @@
 // range slider, day-by-day playback and the language switch, against a routed USGS event query that
 // answers every window from real recorded events and a hand-made EMSC answer.
 import { readFileSync } from 'node:fs';
-
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page, Route } from 'playwright-core';
 import { fixture, goOffline, openSession, type Session, shot } from './harness';

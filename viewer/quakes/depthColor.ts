@@ -30,21 +30,12 @@ function roundChannel(v: number): number {
 
 /** The 8-bit RGB triple of the ramp at this depth, written into `out` from `offset` on without allocating. */
 export function writeDepthColorBytes(out: Float32Array | number[], offset: number, depthKm: number | null | undefined): void {
+  // The clamped depth always lies in a segment; a stop's own depth belongs to the segment that ends there.
   const d = rampDepth(depthKm);
-  let stop = DEPTH_STOPS.length - 1;
-  for (let i = 0; i < DEPTH_STOPS.length - 1; i++) {
-    if (d >= DEPTH_STOPS[i].km && d <= DEPTH_STOPS[i + 1].km) {
-      stop = i;
-      break;
-    }
-  }
-  if (stop === DEPTH_STOPS.length - 1) {
-    const last = DEPTH_STOPS[stop].rgb;
-    for (let c = 0; c < 3; c++) out[offset + c] = last[c];
-    return;
-  }
-  const lo = DEPTH_STOPS[stop];
-  const hi = DEPTH_STOPS[stop + 1];
+  let i = 0;
+  while (i < DEPTH_STOPS.length - 2 && d > DEPTH_STOPS[i + 1].km) i++;
+  const lo = DEPTH_STOPS[i];
+  const hi = DEPTH_STOPS[i + 1];
   const t = (d - lo.km) / (hi.km - lo.km);
   for (let c = 0; c < 3; c++) out[offset + c] = roundChannel(lo.rgb[c] + (hi.rgb[c] - lo.rgb[c]) * t);
 }

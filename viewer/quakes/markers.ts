@@ -411,7 +411,7 @@ function makeConnectorArrays(count: number): ConnectorArrays {
 }
 
 /** One fresh quake's beam, pulse ring and label, read back from its marker's vertex data. */
-function addFreshQuakeExtras(record: MarkerRecord, time: number): LabelCandidate {
+function addFreshQuakeExtras(record: MarkerRecord): LabelCandidate {
   const o = record.index * MARKER_VERTICES * 3;
   const { spherePositions, flatPositions, markerColor } = record.layer;
   const rgba = markerColor.array as Float32Array;
@@ -433,7 +433,7 @@ function addFreshQuakeExtras(record: MarkerRecord, time: number): LabelCandidate
     pulseTravel: record.pulseTravel ?? NO_PULSE,
   });
   quakeGroup.add(beam);
-  addPulseRing(record.lat, record.lon, record.mag, record.depth ?? 0, time);
+  addPulseRing(record.lat, record.lon, record.mag, record.depth ?? 0, record.time ?? 0);
   return label;
 }
 
@@ -616,7 +616,7 @@ export function showQuakeLayer({ layer, records }: PendingLayer): void {
   const labelCandidates: LabelCandidate[] = [];
   for (const record of records) {
     _quakeRecords.push(record);
-    if (record.pulsePhaseOffset !== undefined) labelCandidates.push(addFreshQuakeExtras(record, record.time ?? 0));
+    if (record.pulsePhaseOffset !== undefined) labelCandidates.push(addFreshQuakeExtras(record));
   }
   _recordsVersion++;
   if (labelCandidates.length > 0) addQuakeLabelCandidates(labelCandidates);

@@ -32,7 +32,8 @@ std::optional<Update> checkForUpdate(const UpdaterSettings& settings, const AppI
     ReleaseManifest manifest = parseReleaseManifest(response.body);
     if (manifest.version <= *current) return std::nullopt;
     const PlatformEntry entry = pickPlatformEntry(manifest, layout.platformKey, layout.installerKind);
-    return Update{manifest.versionText, settings.currentVersion, entry, std::move(manifest)};
+    return Update{manifest.versionText, settings.currentVersion, layout.platformKey, entry,
+                  std::move(manifest)};
   }
   throw UpdateError(update_errors::noValidRelease());
 }
@@ -42,7 +43,11 @@ QByteArray downloadVerifiedUpdate(const Update& update, const QString& publicKey
   HttpResponse response =
       http.get(update.entry.url, {{"Accept", "application/octet-stream"}}, kMaxArchiveBytes);
   if (!isSuccess(response.status)) throw UpdateError(update_errors::downloadStatus(response.status));
-  verifyMinisign(response.body, update.entry.signature, key);
+  const QByteArray signedFor = verifyMinisign(response.body, update.entry.signature, key);
+  // An older or another platform's archive, signed with the same key, must not pass for this one.
+  const QString expected = QStringLiteral("orvalis %1 %2").arg(update.version, update.platformKey);
+  if (signedFor != expected.toUtf8())
+    throw UpdateError(update_errors::signedForAnotherRelease(QString::fromUtf8(signedFor), expected));
   return std::move(response.body);
 }
 

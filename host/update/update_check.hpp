@@ -13,6 +13,7 @@ namespace orvalis {
 struct Update {
   QString version;
   QString currentVersion;
+  QString platformKey;  // this platform's, which the signed archive must name
   PlatformEntry entry;
   ReleaseManifest manifest;
 };
@@ -23,7 +24,9 @@ struct Update {
 std::optional<Update> checkForUpdate(const UpdaterSettings& settings, const AppInstallLayout& layout,
                                      HttpClient& http);
 
-// Downloads the update's archive and returns its bytes once they match the signature under `publicKey`.
+// Downloads the update's archive and returns its bytes once they match the signature under `publicKey`
+// and the signature's trusted comment names this release: "orvalis <version> <platform key>". The
+// manifest itself is not signed, so only that comment ties the archive to its version and platform.
 QByteArray downloadVerifiedUpdate(const Update& update, const QString& publicKey, HttpClient& http);
 
 }  // namespace orvalis

@@ -53,6 +53,10 @@ QString differentKey() {
   return QStringLiteral("The signature was created with a different key than the one provided");
 }
 
+QString signedForAnotherRelease(const QString& signedFor, const QString& expected) {
+  return QStringLiteral("The signed archive is `%1`, not `%2`").arg(signedFor, expected);
+}
+
 QString unexpectedAlgorithm() { return QStringLiteral("Unexpected signature algorithm"); }
 
 QString unsupportedAlgorithm() {

@@ -31,6 +31,7 @@ QString signatureNotBase64(const QString& signature);
 QString invalidMinisignEncoding();
 QString signatureVerificationFailed();
 QString differentKey();
+QString signedForAnotherRelease(const QString& signedFor, const QString& expected);
 QString unexpectedAlgorithm();
 QString unsupportedAlgorithm();
 QString moveFailed();

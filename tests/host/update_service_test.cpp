@@ -242,6 +242,12 @@ class UpdateInstallTest : public UpdateServiceTest {
     ASSERT_TRUE(testing::waitUntil([&] { return restarts > 0 || !errorLines.isEmpty(); }));
   }
 
+  // Our signature of `archive` with the trusted comment tools/release gives 1.1.0 on this platform.
+  static QString release(const QByteArray& archive, bool legacy = false,
+                         const QString& comment = QStringLiteral("orvalis 1.1.0 linux-x86_64")) {
+    return ours->sign(archive, legacy, comment);
+  }
+
   static std::unique_ptr<QTemporaryDir> keys;
   static std::unique_ptr<testing::MinisignTool> ours;
   static std::unique_ptr<testing::MinisignTool> theirs;
@@ -253,7 +259,7 @@ std::unique_ptr<testing::MinisignTool> UpdateInstallTest::theirs;
 
 TEST_F(UpdateInstallTest, DownloadsVerifiesInstallsAndAsksForTheRestart) {
   const QByteArray archive = testing::makeTarGz(testing::appFolderEntries("new 1.1.0"));
-  acceptUpdate(ours->sign(archive, false), HttpResponse{200, archive});
+  acceptUpdate(release(archive), HttpResponse{200, archive});
 
   EXPECT_TRUE(errorLines.isEmpty()) << errorLines.join('\n').toStdString();
   EXPECT_EQ(restarts, 1);
@@ -279,20 +285,37 @@ TEST_F(UpdateInstallTest, RefusesEveryBadDownloadWithOneLineAndKeepsTheInstallat
     ScriptedHttp::Answer archive;
     QString error;
   } cases[] = {
-      {"download refused", ours->sign(archive, false), HttpResponse{403, "Forbidden"},
+      {"download refused", release(archive), HttpResponse{403, "Forbidden"},
        "Download request failed with status: 403"},
-      {"download failed outright", ours->sign(archive, false), QStringLiteral("Connection reset by peer"),
+      {"download failed outright", release(archive), QStringLiteral("Connection reset by peer"),
        "Connection reset by peer"},
-      {"tampered archive", ours->sign(archive, false), HttpResponse{200, tampered},
+      {"tampered archive", release(archive), HttpResponse{200, tampered},
        "The signature verification failed"},
-      {"tampered archive, legacy signature", ours->sign(archive, true), HttpResponse{200, tampered},
+      {"tampered archive, legacy signature", release(archive, true), HttpResponse{200, tampered},
        "The signature verification failed"},
-      {"signed with another key", theirs->sign(archive, false), HttpResponse{200, archive},
-       "The signature was created with a different key than the one provided"},
+      {"signed with another key", theirs->sign(archive, false, QStringLiteral("orvalis 1.1.0 linux-x86_64")),
+       HttpResponse{200, archive}, "The signature was created with a different key than the one provided"},
+      // The manifest is not signed: an older or another platform's genuine archive must not pass for 1.1.0.
+      {"an older release", release(archive, false, QStringLiteral("orvalis 0.9.0 linux-x86_64")),
+       HttpResponse{200, archive},
+       "The signed archive is `orvalis 0.9.0 linux-x86_64`, not `orvalis 1.1.0 linux-x86_64`"},
+      {"another platform's release", release(archive, false, QStringLiteral("orvalis 1.1.0 linux-aarch64")),
+       HttpResponse{200, archive},
+       "The signed archive is `orvalis 1.1.0 linux-aarch64`, not `orvalis 1.1.0 linux-x86_64`"},
+      {"an older release of another platform",
+       release(archive, true, QStringLiteral("orvalis 0.9.0 linux-aarch64")), HttpResponse{200, archive},
+       "The signed archive is `orvalis 0.9.0 linux-aarch64`, not `orvalis 1.1.0 linux-x86_64`"},
+      {"a pre-release of the version",
+       release(archive, false, QStringLiteral("orvalis 1.1.0-rc.1 linux-x86_64")), HttpResponse{200, archive},
+       "The signed archive is `orvalis 1.1.0-rc.1 linux-x86_64`, not `orvalis 1.1.0 linux-x86_64`"},
+      {"the platform's name with more after it",
+       release(archive, false, QStringLiteral("orvalis 1.1.0 linux-x86_64-appimage")),
+       HttpResponse{200, archive},
+       "The signed archive is `orvalis 1.1.0 linux-x86_64-appimage`, not `orvalis 1.1.0 linux-x86_64`"},
       {"signature not base64", "archive.tar.gz.minisig", HttpResponse{200, archive},
        "The signature `archive.tar.gz.minisig` could not be decoded as base64; give the contents of the "
        "signature file as a string"},
-      {"hostile archive, properly signed", ours->sign(hostile, false), HttpResponse{200, hostile},
+      {"hostile archive, properly signed", release(hostile), HttpResponse{200, hostile},
        "I/O error: archive entry `Orvalis/../../../outside` leaves the folder"},
   };
   for (const auto& c : cases) {

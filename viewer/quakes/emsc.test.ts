@@ -97,9 +97,15 @@ describe('fetchEmscRange', () => {
     expect(list.map((f) => f.id)).toEqual(['emsc:1627384', 'emsc:2']);
   });
 
-  it('reads an answer without features as no events', async () => {
-    vi.stubGlobal('fetch', async () => Response.json({ type: 'FeatureCollection' }));
+  it.each([
+    ['an answer without features', async () => Response.json({ type: 'FeatureCollection' })],
+    ['204 without a body', async () => new Response(null, { status: 204 })],
+    ['200 without a body', async () => new Response('', { status: 200 })],
+  ])('reads %s as no events, without a warning', async (_name, impl) => {
+    vi.stubGlobal('fetch', impl);
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     await expect(fetchEmscRange('2024-03-01', '2024-03-02')).resolves.toEqual([]);
+    expect(warn).not.toHaveBeenCalled();
   });
 
   it.each([

@@ -84,7 +84,7 @@ export function emscFeaturesOf(body: unknown): QuakeFeature[] {
 /** EMSC events of [startISO, endISO); never rejects: any failure is an empty supplement. */
 export async function fetchEmscRange(startISO: string, endISO: string): Promise<QuakeFeature[]> {
   try {
-    return emscFeaturesOf(await getServiceJson(emscQueryUrl(startISO, endISO), { timeoutMs: EMSC_FETCH_TIMEOUT_MS }));
+    return emscFeaturesOf(await getServiceJson(emscQueryUrl(startISO, endISO), { timeoutMs: EMSC_FETCH_TIMEOUT_MS, fdsnEvents: true }));
   } catch (err) {
     console.warn('EMSC supplemental feed unavailable; continuing with USGS only.', err);
     return [];

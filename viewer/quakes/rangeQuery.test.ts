@@ -56,7 +56,7 @@ function stubServices(usgs: (url: URL) => Answer, emsc: (url: URL) => Answer = (
     if (answer === 'hang') {
       return new Promise((_ok, fail) => init.signal?.addEventListener('abort', () => fail(new DOMException('aborted', 'AbortError'))));
     }
-    return Promise.resolve(new Response(answer.body, { status: answer.status }));
+    return Promise.resolve(new Response(answer.status === 204 ? null : answer.body, { status: answer.status }));
   });
   return asked;
 }
@@ -114,6 +114,20 @@ describe('fetchRangeFeatures', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     await expect(fetchRangeFeatures('2024-01-01', '2024-03-01')).resolves.toEqual([]);
     expect(pendingLoadCount()).toBe(0);
+  });
+
+  const USGS_ONE = { status: 200, body: JSON.stringify({ features: [usgsEvent('us1', Date.UTC(2019, 0, 30, 3), 150, 40)] }) };
+  it.each([
+    ['both 204', { status: 204, body: '' }, { status: 204, body: '' }, []],
+    ['both 200 without a body', { status: 200, body: '' }, { status: 200, body: '' }, []],
+    ['USGS events, EMSC 204', USGS_ONE, { status: 204, body: '' }, ['us1']],
+    ['USGS 204, EMSC events', { status: 204, body: '' }, { status: 200, body: EMSC_FIXTURE }, ['NEAR COAST OF NORTHERN CHILE', 'GREECE', 'NORTHERN ITALY']],
+  ])('reads a service answering no events with no body as an empty catalogue: %s', async (_name, usgs, emsc, places) => {
+    stubServices(() => usgs, () => emsc);
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const features = await fetchRangeFeatures('2019-01-30', '2019-01-31');
+    expect(features.map((f) => f.properties.place)).toEqual(places);
+    expect(warn).not.toHaveBeenCalled();
   });
 
   it.each([

@@ -67,7 +67,7 @@ export async function fetchRangeFeaturesSingle(startISO: string, endISO: string,
   beginLoad();
   try {
     const [usgsBody, emsc] = await Promise.all([
-      getServiceJson(usgsRangeQueryUrl(startISO, endISO, minMag), { timeoutMs: RANGE_FETCH_TIMEOUT_MS }),
+      getServiceJson(usgsRangeQueryUrl(startISO, endISO, minMag), { timeoutMs: RANGE_FETCH_TIMEOUT_MS, fdsnEvents: true }),
       fetchEmscRange(startISO, endISO),
     ]);
     return mergeRangeAnswer(usgsBody, emsc);

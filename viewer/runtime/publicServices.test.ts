@@ -30,9 +30,32 @@ describe('getServiceJson', () => {
     else await expect(result).rejects.toThrow(new Error(text));
   });
 
-  it('fails on a body that is not JSON (a JSONP feed)', async () => {
-    vi.stubGlobal('fetch', async () => answer(200, 'eqfeed_callback({"features":[]});'));
+  it.each([
+    ['not JSON (a JSONP feed)', 'eqfeed_callback({"features":[]});'],
+    ['empty, outside an FDSN event query', ''],
+  ])('fails on a body that is %s', async (_name, body) => {
+    vi.stubGlobal('fetch', async () => answer(200, body));
     await expect(getServiceJson('https://svc.test/x')).rejects.toBeInstanceOf(SyntaxError);
+  });
+
+  it.each([
+    ['204 without a body', 204, null, { type: 'FeatureCollection', features: [] }],
+    ['200 without a body', 200, '', { type: 'FeatureCollection', features: [] }],
+    ['200 with only white space', 200, ' \r\n', { type: 'FeatureCollection', features: [] }],
+    ['200 with events', 200, '{"features":[{"id":"a"}]}', { features: [{ id: 'a' }] }],
+  ])('reads an FDSN event answer of %s', async (_name, status, body, expected) => {
+    vi.stubGlobal('fetch', async () => new Response(body, { status }));
+    await expect(getServiceJson('https://svc.test/x', { fdsnEvents: true })).resolves.toEqual(expected);
+  });
+
+  it.each([
+    ['404 without a body', 404, null, new Error('HTTP 404')],
+    ['200 with a body that is not JSON', 200, '<html>', SyntaxError],
+  ])('still fails an FDSN event answer of %s', async (_name, status, body, failure) => {
+    vi.stubGlobal('fetch', async () => new Response(body, { status }));
+    const result = getServiceJson('https://svc.test/x', { fdsnEvents: true });
+    if (failure instanceof Error) await expect(result).rejects.toThrow(failure);
+    else await expect(result).rejects.toBeInstanceOf(failure);
   });
 
   it('passes a transport failure on unchanged', async () => {

@@ -8,6 +8,16 @@ export type QueryPairs = ReadonlyArray<readonly [string, string]>;
 export interface ServiceRequestOptions {
   /** Abort the request after this many milliseconds. */
   timeoutMs?: number;
+  /**
+   * An FDSN event query: its services answer a query that matches nothing with 204 and no body (some with
+   * 200 and no body), which reads as an empty catalogue instead of an unreadable answer.
+   */
+  fdsnEvents?: boolean;
+}
+
+/** What an FDSN event query's answer without a body stands for. */
+function noEvents(): { type: 'FeatureCollection'; features: unknown[] } {
+  return { type: 'FeatureCollection', features: [] };
 }
 
 /** Joins a configured host, a fixed path and an ordered query into one address. */
@@ -21,10 +31,11 @@ export function serviceUrl(host: string, path: string, query: QueryPairs = []): 
 
 /**
  * GETs `url` and parses the body as JSON. Rejects with `Error("HTTP " + status)` on a non-2xx answer,
- * with the parser's error on a body that is not JSON, and with a timeout error when `timeoutMs` elapses.
+ * with the parser's error on a body that is not JSON (an empty one included, unless `fdsnEvents`), and
+ * with a timeout error when `timeoutMs` elapses.
  */
 export async function getServiceJson(url: string, options: ServiceRequestOptions = {}): Promise<unknown> {
-  const { timeoutMs } = options;
+  const { timeoutMs, fdsnEvents = false } = options;
   const controller = timeoutMs === undefined ? undefined : new AbortController();
   let timedOut = false;
   const timer =
@@ -37,7 +48,10 @@ export async function getServiceJson(url: string, options: ServiceRequestOptions
   try {
     const response = await fetch(url, { cache: 'no-store', signal: controller?.signal });
     if (!response.ok) throw new Error('HTTP ' + response.status);
-    return await response.json();
+    if (!fdsnEvents) return await response.json();
+    if (response.status === 204) return noEvents();
+    const body = await response.text();
+    return body.trim() === '' ? noEvents() : JSON.parse(body);
   } catch (err) {
     // The engine's own abort error only says "aborted"; say why, so the console line is useful.
     if (timedOut) throw new Error(`no answer within ${timeoutMs} ms`);

@@ -7,12 +7,10 @@ import { buildQuakes, quakeRecords, setQuakeAftershockMode } from '../quakes/mar
 import { showSelectionPulse } from '../quakes/pulses';
 import type { QuakeFeature } from '../quakes/quakeFeature';
 import { beginLoad, endLoad } from '../runtime/loadingIndicator';
-import { getServiceJson } from '../runtime/publicServices';
 import { currentStatus, setStatus } from '../runtime/statusLine';
 import { t, type TemplateVars } from '../runtime/translate';
 import {
   AFTERSHOCK_FETCH_MIN_MAG,
-  aftershockQueryUrl,
   aftershockRadiusKm,
   aftershockWindow,
   applyAftershockCursor,
@@ -20,11 +18,8 @@ import {
   type AftershockMain,
   type AftershockWindow,
 } from './aftershockMath';
-import { sequenceOf } from './aftershockSequence';
+import { fetchAftershockSequence } from './aftershockSequence';
 import { stopPlayback } from './player';
-
-/** A stalled sequence query is given up after this long and reported like any failed fetch. */
-export const AFTERSHOCK_FETCH_TIMEOUT_MS = 60_000;
 
 /** What the replay asks of the camera, which sits above it; connected at wiring time. */
 export interface AftershockCameraHooks {
@@ -164,9 +159,9 @@ export async function startAftershockReplay(main: AftershockMain): Promise<void>
   showBarText('aftershock_loading');
   _loading = true;
   beginLoad();
-  let answer: unknown;
+  let features: QuakeFeature[];
   try {
-    answer = await getServiceJson(aftershockQueryUrl(main, radiusKm, window), { timeoutMs: AFTERSHOCK_FETCH_TIMEOUT_MS });
+    features = await fetchAftershockSequence(main, radiusKm, window);
   } catch (err) {
     if (request !== _request) return;
     console.warn('aftershock fetch failed', err);
@@ -177,14 +172,6 @@ export async function startAftershockReplay(main: AftershockMain): Promise<void>
     if (request === _request) _loading = false;
   }
   if (request !== _request) return;
-  let features: QuakeFeature[];
-  try {
-    features = sequenceOf(answer, main);
-  } catch (err) {
-    console.warn('aftershock fetch failed', err);
-    showBarText('aftershock_error');
-    return;
-  }
   _aftershockMode = true;
   setQuakeAftershockMode(true);
   const replay: Replay = {

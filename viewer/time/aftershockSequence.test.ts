@@ -1,5 +1,10 @@
-import { describe, expect, it } from 'vitest';
-import { sequenceOf } from './aftershockSequence';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { aftershockWindow } from './aftershockMath';
+import { fetchAftershockSequence, sequenceOf } from './aftershockSequence';
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
 
 const MAIN = { lat: 37.4874, lon: 137.271, mag: 7.5, depth: 10, time: 1_704_093_009_476, place: 'Noto Peninsula, Japan' };
 
@@ -26,5 +31,27 @@ describe('sequenceOf', () => {
 
   it('refuses an answer that is not a catalogue', () => {
     expect(() => sequenceOf([1, 2], MAIN)).toThrow('answer is not a JSON object');
+  });
+});
+
+describe('fetchAftershockSequence', () => {
+  const window = aftershockWindow(MAIN.time, MAIN.time + 40 * 86_400_000);
+
+  it.each([
+    ['204 without a body', 204, null, [undefined]],
+    ['200 without a body', 200, '', [undefined]],
+    ['events', 200, JSON.stringify({ features: [event('early', 3_600_000), event('main', 0)] }), ['main', 'early']],
+  ])('reads an answer of %s', async (_name, status, body, ids) => {
+    vi.stubGlobal('fetch', async () => new Response(body, { status }));
+    const seq = await fetchAftershockSequence(MAIN, 200, window);
+    expect(seq.map((f) => f.id)).toEqual(ids);
+  });
+
+  it.each([
+    ['a failed request', 503, 'busy', 'HTTP 503'],
+    ['an answer that is not a catalogue', 200, '[1,2]', 'answer is not a JSON object'],
+  ])('fails on %s', async (_name, status, body, message) => {
+    vi.stubGlobal('fetch', async () => new Response(body, { status }));
+    await expect(fetchAftershockSequence(MAIN, 200, window)).rejects.toThrow(message);
   });
 });

@@ -96,8 +96,12 @@ describe('aftershockGlobeRange', () => {
     expect(slant).toBeCloseTo(0.555, 3);
   });
 
-  it('frames a great zone from higher up, within the outer rail', () => {
-    expect(aftershockGlobeRange(564, 50, 5.39, 30).dist).toBeCloseTo(5 * (1 + (1.6 * 564) / Math.tan((25 * Math.PI) / 180) / 6371), 6);
-    expect(aftershockGlobeRange(800, 50, 5.39, 6).dist).toBe(6);
+  // 1.6 radii framed by half the field of view, above a globe of radius 5 standing for 6371 km.
+  it.each([
+    ['M8.5 in a 50° field: 902.4 km / tan 25° = 1935.2 km up', 564, 50, 30, 6.5188],
+    ['800 km in a 90° field: 1280 km up, 5 × 7651 / 6371', 800, 90, 30, 6.0046],
+    ['800 km in a 50° field: 2745 km up, held at the outer rail', 800, 50, 6, 6],
+  ])('frames a great zone from higher up, within the outer rail: %s', (_name, radiusKm, fovDeg, maxD, dist) => {
+    expect(aftershockGlobeRange(radiusKm, fovDeg, 5.39, maxD).dist).toBeCloseTo(dist, 4);
   });
 });

@@ -64,12 +64,14 @@ describe('volcano info box', () => {
     expect(reading(html)).toContain('<img src=x onerror=alert(1)>\nA & B · Stratovolcano');
   });
 
-  it('groups digits and writes BCE in the interface language', () => {
-    setCurrentLang('fr');
+  it.each([
+    // French groups with a narrow no-break space.
+    ['fr', 'Volcan', 'Éruption : 141 av. J.-C.\nVictimes : 60\u202f000'],
+    ['tr', 'Yanardağ', 'Püskürme: MÖ 141\nÖlü sayısı: 60.000'],
+  ] as const)('groups digits and writes BCE in the interface language: %s', (lang, label, eruption) => {
+    setCurrentLang(lang);
     const text = reading(tooltipHtmlForVolcano({ ...ETNA, eruptionYear: -141, vei: null, deaths: 60000 }));
-    expect(text).not.toContain('141 BCE');
-    expect(text).toContain(yearText(-141));
-    expect(text).toContain((60000).toLocaleString('fr-FR'));
+    expect(text).toBe(`▲ ${label}\nEtna\nItaly · Stratovolcano\n37.748°N, 14.999°E\n${eruption}`);
   });
 });
 

@@ -50,11 +50,6 @@ describe('mass-change cell decoding and colours', () => {
     expect(graceRoot(255)).toBeNull();
   });
 
-  it('lists the years without the gap between the missions', () => {
-    expect(GRACE_YEARS).toHaveLength(23);
-    expect(GRACE_YEARS.slice(14, 16)).toEqual([2016, 2019]);
-    expect(GRACE_YEARS[22]).toBe(2026);
-  });
 });
 
 describe('painting a year', () => {
@@ -91,6 +86,22 @@ describe('the delivered mass-change file', () => {
   it('starts at 2019, the newest year with data', () => {
     checkGraceFrames(frames);
     expect(GRACE_YEARS[newestGraceYearWithData(frames)]).toBe(2019);
+  });
+
+  it('labels every frame with the year whose data it holds, skipping the gap between the missions', () => {
+    // The example cell's yearly values in whole cm as the bundle's provenance record lists them, and no
+    // data after 2019: a year missing, added or out of place pairs a frame with the wrong year.
+    const recorded = [
+      [2002, 13], [2003, 14], [2004, 8], [2005, 6], [2006, 0], [2007, -2], [2008, -3], [2009, -9], [2010, -12],
+      [2011, -5], [2012, -10], [2013, -12], [2014, -14], [2015, -16], [2016, -29], [2019, -36],
+      [2020, null], [2021, null], [2022, null], [2023, null], [2024, null], [2025, null], [2026, null],
+    ];
+    const read = GRACE_YEARS.map((year) => {
+      const u = graceRoot(cell(year));
+      // + 0 turns a negative zero into the zero of the record.
+      return [year, u === null ? null : Math.round(graceCmFromRoot(u)) + 0];
+    });
+    expect(read).toEqual(recorded);
   });
 
   it('holds the example cell at 28.5° N 77.5° E', () => {

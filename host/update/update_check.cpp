@@ -10,6 +10,9 @@ namespace {
 
 constexpr qint64 kMaxManifestBytes = qint64{1} << 20;
 constexpr qint64 kMaxArchiveBytes = qint64{1} << 30;
+// Long enough for a release archive on a slow line; a server trickling bytes is given up all the same.
+constexpr std::chrono::minutes kManifestDeadline{1};
+constexpr std::chrono::minutes kArchiveDeadline{30};
 
 bool isSuccess(int status) { return status >= 200 && status <= 299; }
 
@@ -25,7 +28,8 @@ std::optional<Update> checkForUpdate(const UpdaterSettings& settings, const AppI
   for (const QString& endpoint : settings.endpoints) {
     const QUrl address(endpoint, QUrl::StrictMode);
     if (address.scheme() != QStringLiteral("https")) throw UpdateError(update_errors::insecureEndpoint());
-    const HttpResponse response = http.get(address, {{"Accept", "application/json"}}, kMaxManifestBytes);
+    const HttpResponse response =
+        http.get(address, {{"Accept", "application/json"}}, kMaxManifestBytes, kManifestDeadline);
     if (response.status == 204) return std::nullopt;
     if (!isSuccess(response.status)) continue;
 
@@ -40,8 +44,8 @@ std::optional<Update> checkForUpdate(const UpdaterSettings& settings, const AppI
 
 QByteArray downloadVerifiedUpdate(const Update& update, const QString& publicKey, HttpClient& http) {
   const MinisignPublicKey key = parseMinisignPublicKey(publicKey);
-  HttpResponse response =
-      http.get(update.entry.url, {{"Accept", "application/octet-stream"}}, kMaxArchiveBytes);
+  HttpResponse response = http.get(update.entry.url, {{"Accept", "application/octet-stream"}},
+                                   kMaxArchiveBytes, kArchiveDeadline);
   if (!isSuccess(response.status)) throw UpdateError(update_errors::downloadStatus(response.status));
   const QByteArray signedFor = verifyMinisign(response.body, update.entry.signature, key);
   // An older or another platform's archive, signed with the same key, must not pass for this one.

@@ -4,6 +4,28 @@
 
 namespace orvalis::update_errors {
 
+QString quotable(const QString& text) {
+  constexpr qsizetype kMaxCharacters = 100;
+  const QList<uint> characters = text.toUcs4();
+  QString shown;
+  for (qsizetype i = 0; i < characters.size() && i < kMaxCharacters; ++i) {
+    const uint c = characters[i];
+    switch (QChar::category(c)) {
+      case QChar::Other_Control:
+      case QChar::Other_Format:
+      case QChar::Other_Surrogate:
+      case QChar::Separator_Line:
+      case QChar::Separator_Paragraph:
+        shown += QStringLiteral("\\u{%1}").arg(c, 4, 16, QChar(u'0'));
+        break;
+      default:
+        shown += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    }
+  }
+  if (characters.size() > kMaxCharacters) shown += QStringLiteral("...");
+  return shown;
+}
+
 QString noEndpoints() { return QStringLiteral("Updater does not have any endpoints set."); }
 
 QString noValidRelease() { return QStringLiteral("Could not fetch a valid release JSON from the remote"); }

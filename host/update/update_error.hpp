@@ -18,6 +18,10 @@ class UpdateError : public std::runtime_error {
 // Every text the update service reports, in one place.
 namespace update_errors {
 
+// Outside text (from the manifest or a server) as a message quotes it: control and format characters
+// escaped, cut after 100 characters, so that it can neither flood nor garble a log line or a dialog.
+QString quotable(const QString& text);
+
 QString noEndpoints();
 QString noValidRelease();
 QString insecureEndpoint();

@@ -51,7 +51,7 @@ class ScriptedHttp {
 class ScriptedClient final : public HttpClient {
  public:
   explicit ScriptedClient(ScriptedHttp& http) : http_(http) {}
-  HttpResponse get(const QUrl& url, const HttpHeaders& headers, qint64) override {
+  HttpResponse get(const QUrl& url, const HttpHeaders& headers, qint64, std::chrono::milliseconds) override {
     return http_.get(url, headers);
   }
 

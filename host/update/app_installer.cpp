@@ -38,6 +38,10 @@ void installUpdate(const QByteArray& archive, const AppInstallLayout& layout) {
   unpackArchive(archive, unpacked);
 
   const QString replacement = unpacked + u'/' + layout.archiveFolder;
+  // A link would be swapped in as it is and point at nothing once the staging folder is gone.
+  if (QFileInfo(replacement).isSymLink())
+    throw UpdateError(update_errors::io(
+        QStringLiteral("the update archive's `%1` is a link, not a folder").arg(layout.archiveFolder)));
   if (!isApplicationFolder(replacement, layout))
     throw UpdateError(
         update_errors::io(QStringLiteral("the update archive holds no complete `%1` folder (`%2`)")

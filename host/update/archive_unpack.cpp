@@ -14,8 +14,10 @@ namespace orvalis {
 
 namespace {
 
-// More than any release of the application holds; a bigger archive is not one of ours.
+// More than any release of the application holds; a bigger archive is not one of ours. A tiny archive can
+// hold tens of thousands of empty files, so the number of entries has its own limit.
 constexpr la_int64_t kMaxUnpackedBytes = la_int64_t{4} << 30;
+constexpr int kMaxEntries = 10000;
 
 struct ReaderDeleter {
   void operator()(archive* reader) const { archive_read_free(reader); }
@@ -79,12 +81,15 @@ void unpackArchive(const QByteArray& bytes, const QString& folder) {
     refuse(QStringLiteral("the update archive cannot be read: ") + errorOf(reader.get()));
 
   la_int64_t unpacked = 0;
+  int entries = 0;
   archive_entry* entry = nullptr;
   for (;;) {
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
       refuse(QStringLiteral("the update archive cannot be read: ") + errorOf(reader.get()));
+    if (++entries > kMaxEntries)
+      refuse(QStringLiteral("the update archive holds more than %1 entries").arg(kMaxEntries));
 
     const QString path = QString::fromUtf8(archive_entry_pathname(entry));
     const QStringList components = checkedComponents(path);
@@ -106,8 +111,9 @@ void unpackArchive(const QByteArray& bytes, const QString& folder) {
           refuse(QStringLiteral("archive entry `%1` is not a file, folder or link").arg(path));
       }
     }
-    // No set-user-id, set-group-id or sticky bits from a download.
-    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+    // Read and execute as the archive says, written by the owner only: no set-user-id, set-group-id or
+    // sticky bits, and nothing another user could change.
+    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
 
     unpacked += archive_entry_size(entry);
     if (unpacked > kMaxUnpackedBytes) refuse(QStringLiteral("the update archive unpacks to more than 4 GiB"));

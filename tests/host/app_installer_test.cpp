@@ -64,6 +64,9 @@ TEST_F(AppInstaller, ReplacesTheInstalledFolderWithTheArchivesAndLeavesNothingBe
   entries.push_back({"Orvalis/lib/libglobe.so.1", Type::Symlink, "libglobe.so.1.2"});
   entries.push_back({"Orvalis/icons/same-icon.png", Type::Hardlink, "Orvalis/icons/icon-512.png"});
   entries.push_back({"Orvalis/setuid-tool", Type::File, "tool", 04755});
+  entries.push_back({"Orvalis/shared", Type::Folder, {}, 0777});
+  entries.push_back({"Orvalis/shared/notes.txt", Type::File, "notes", 0666});
+  entries.push_back({"Orvalis/shared/run.sh", Type::File, "run", 0775});
   const qint64 started = QDateTime::currentSecsSinceEpoch();
 
   installUpdate(testing::makeTarGz(entries), layout);
@@ -75,12 +78,21 @@ TEST_F(AppInstaller, ReplacesTheInstalledFolderWithTheArchivesAndLeavesNothingBe
   EXPECT_TRUE(after.value("Orvalis/icons/same-icon.png").startsWith("file "));
   EXPECT_EQ(after.value("Orvalis/setuid-tool"), "file 755 " + QString::fromLatin1(QByteArray("tool").toHex()))
       << "no set-user-id bit from a download";
+  // Nothing another user could change.
+  EXPECT_EQ(after.value("Orvalis/shared"), "folder 755");
+  EXPECT_EQ(after.value("Orvalis/shared/notes.txt"),
+            "file 644 " + QString::fromLatin1(QByteArray("notes").toHex()));
+  EXPECT_EQ(after.value("Orvalis/shared/run.sh"),
+            "file 755 " + QString::fromLatin1(QByteArray("run").toHex()));
   EXPECT_EQ(QDir(apps).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"Orvalis"});
   EXPECT_GE(QFileInfo(apps + "/Orvalis").lastModified().toSecsSinceEpoch(), started);
 }
 
 TEST_F(AppInstaller, RefusesHostileOrIncompleteArchivesAndLeavesTheInstallationUntouched) {
+  // A small archive that unpacks to a great many files.
+  auto flood = newApp();
+  for (int i = 0; i < 10000; ++i) flood.push_back({QStringLiteral("Orvalis/f%1").arg(i), Type::File, {}});
   const struct {
     const char* name;
     std::vector<ArchiveEntry> entries;
@@ -103,6 +115,14 @@ TEST_F(AppInstaller, RefusesHostileOrIncompleteArchivesAndLeavesTheInstallationU
        "I/O error: archive entry `Orvalis/passwd` links outside the folder (`../../etc/passwd`)"},
       {"special file", newAppWith({"Orvalis/pipe", Type::Fifo, {}}),
        "I/O error: archive entry `Orvalis/pipe` is not a file, folder or link"},
+      {"too many entries", flood, "I/O error: the update archive holds more than 10000 entries"},
+      // What `cp -a` of a linked folder gives: the swap would install a link to nothing.
+      {"application folder a link",
+       {{"Orvalis-1.1.0", Type::Folder, {}, 0755},
+        {"Orvalis-1.1.0/orvalis", Type::File, "x", 0755},
+        {"Orvalis-1.1.0/com.velmar.orvalis.desktop", Type::File, "x"},
+        {"Orvalis", Type::Symlink, "Orvalis-1.1.0"}},
+       "I/O error: the update archive's `Orvalis` is a link, not a folder"},
       {"no application folder",
        {{"orvalis", Type::File, "x", 0755}},
        "I/O error: the update archive holds no complete `Orvalis` folder (`Orvalis/orvalis`)"},

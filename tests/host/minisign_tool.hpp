@@ -13,6 +13,8 @@ class MinisignTool {
 
   // The public key as the build setting holds it: base64 of the two-line public-key file.
   QString publicKeyText() const;
+  // The secret key file, for a tool that signs itself (it has no password).
+  const QString& secretKeyFile() const { return secretKeyFile_; }
   // The base64 text of the signature file for `data`, legacy (Ed25519 over the bytes) or prehashed.
   QString sign(const QByteArray& data, bool legacy,
                const QString& trustedComment = QStringLiteral("release")) const;

@@ -87,6 +87,13 @@ QString unsupportedAlgorithm() {
 
 QString moveFailed() { return QStringLiteral("Failed to move the new app into place"); }
 
+QString folderNotWritable(const QString& folder) {
+  return QStringLiteral(
+             "The folder `%1` is not writable by this user, so the update cannot be installed. Update "
+             "Orvalis as a user who may change that folder, or keep Orvalis in a folder of your own.")
+      .arg(folder);
+}
+
 QString authenticationFailed() { return QStringLiteral("Authentication failed or was cancelled"); }
 
 QString io(const QString& reason) { return QStringLiteral("I/O error: ") + reason; }

@@ -39,6 +39,7 @@ QString signedForAnotherRelease(const QString& signedFor, const QString& expecte
 QString unexpectedAlgorithm();
 QString unsupportedAlgorithm();
 QString moveFailed();
+QString folderNotWritable(const QString& folder);
 QString authenticationFailed();
 QString io(const QString& reason);
 

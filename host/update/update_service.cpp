@@ -11,6 +11,7 @@ namespace orvalis {
 namespace {
 
 const QString kCheckTitle = QStringLiteral("Check for updates");
+const QString kOfferTitle = QStringLiteral("Update available");
 
 QString textOf(const std::exception& error) {
   if (const auto* update = dynamic_cast<const UpdateError*>(&error)) return update->text();
@@ -33,6 +34,8 @@ UpdateService::~UpdateService() {
 void UpdateService::check(CheckKind kind, std::function<void()> presented) {
   const bool manual = kind == CheckKind::Manual;
   tasks_.start([this, manual, presented = std::move(presented)]() mutable {
+    // Nothing else cleans up after an install that a crash cut short.
+    if (!manual) removeStaleStagingFolders(environment_.layout);
     std::optional<Update> update;
     std::optional<QString> failure;
     try {
@@ -71,7 +74,7 @@ void UpdateService::present(bool manual, const std::optional<Update>& update,
 
 void UpdateService::offer(const Update& update) {
   environment_.dialogs.ask(
-      QStringLiteral("Update available"),
+      kOfferTitle,
       QStringLiteral("%1 %2 is available.\nYou have %3.")
           .arg(QString::fromLatin1(identity::kProductName), update.version, update.currentVersion),
       QStringLiteral("Update & restart"), QStringLiteral("Later"), [this, update](bool accepted) {
@@ -81,6 +84,19 @@ void UpdateService::offer(const Update& update) {
 
 void UpdateService::downloadAndInstall(const Update& update) {
   tasks_.start([this, update] {
+    // Said before the download, which would be in vain; the user who just accepted can act on it.
+    try {
+      checkInstallable(environment_.layout);
+    } catch (const UpdateError& error) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, text = error.text()] {
+            environment_.writeErrorLine(QStringLiteral("update install failed: ") + text);
+            environment_.dialogs.message(MessageDialogs::Kind::Warning, kOfferTitle, text, {});
+          },
+          Qt::QueuedConnection);
+      return;
+    }
     try {
       const auto http = environment_.makeHttpClient(cancelled_);
       const QByteArray archive = downloadVerifiedUpdate(update, settings_.publicKey, *http);

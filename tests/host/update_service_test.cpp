@@ -1,8 +1,12 @@
 #include "update/update_service.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <map>
 #include <mutex>
@@ -66,14 +70,14 @@ class RecordingDialogs final : public MessageDialogs {
     QString title;
     QString text;
     QStringList buttons;
+    Kind kind = Kind::Info;
   };
   void message(Kind kind, const QString& title, const QString& text, std::function<void()>) override {
-    EXPECT_EQ(kind, Kind::Info);
-    shown.push_back({title, text, {}});
+    shown.push_back({title, text, {}, kind});
   }
   void ask(const QString& title, const QString& text, const QString& acceptLabel, const QString& rejectLabel,
            std::function<void(bool)> answered) override {
-    shown.push_back({title, text, {acceptLabel, rejectLabel}});
+    shown.push_back({title, text, {acceptLabel, rejectLabel}, Kind::Info});
     answers.push_back(std::move(answered));
   }
   std::vector<Shown> shown;
@@ -191,8 +195,51 @@ TEST_F(UpdateServiceTest, ShowsEachCheckOutcomeAsTheStartupAndTheManualCheckMust
                                            : "Could not check for updates.\n" + c.error)
           << name;
       EXPECT_TRUE(dialogs.shown[0].buttons.isEmpty()) << name << ": the platform's single OK button";
+      EXPECT_EQ(dialogs.shown[0].kind, MessageDialogs::Kind::Info) << name;
     }
   }
+}
+
+TEST_F(UpdateServiceTest, TheStartupCheckRemovesWhatAnInterruptedInstallLeftBehind) {
+  const QString apps = root.filePath("apps");
+  const auto age = [](const QString& path, int hours) {
+    const timespec then{QDateTime::currentSecsSinceEpoch() - hours * 3600, 0};
+    const timespec times[2] = {then, then};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+  };
+  const struct {
+    const char* name;
+    int hoursOld;
+    bool removed;
+  } leftovers[] = {
+      {".Orvalis-update-a1B2c3", 2, true},
+      {".Orvalis-update-d4E5f6", 0, false},  // an install that may be running in another instance
+      {".Orvalis-update-old", 2, false},     // not a name the installer gives
+      {".Other-update-a1B2c3", 2, false},
+      {"Orvalis-update-a1B2c3", 2, false},
+  };
+  for (const auto& leftover : leftovers) {
+    testing::writeTree(apps + u'/' + leftover.name,
+                       {{"unpacked/Orvalis", testing::ArchiveEntry::Type::Folder, {}, 0755},
+                        {"unpacked/Orvalis/orvalis", testing::ArchiveEntry::Type::File, "part", 0755}});
+    age(apps + u'/' + leftover.name, leftover.hoursOld);
+  }
+  // A link of the right name leads elsewhere; what it points to is not the installer's to remove.
+  testing::writeTree(root.filePath("elsewhere"), {{"keep", testing::ArchiveEntry::Type::File, "x"}});
+  ASSERT_TRUE(QFile::link(root.filePath("elsewhere"), apps + "/.Orvalis-update-l1n2k3"));
+  age(apps + "/.Orvalis-update-l1n2k3", 2);
+
+  const auto application = testing::snapshot(apps + "/Orvalis");
+  const auto service = makeService({});
+  bool presented = false;
+  service->check(UpdateService::CheckKind::Startup, [&] { presented = true; });
+  ASSERT_TRUE(testing::waitUntil([&] { return presented; }));
+
+  for (const auto& leftover : leftovers)
+    EXPECT_EQ(QFileInfo::exists(apps + u'/' + leftover.name), !leftover.removed) << leftover.name;
+  EXPECT_TRUE(QFileInfo::exists(root.filePath("elsewhere/keep")));
+  EXPECT_TRUE(QFileInfo(apps + "/.Orvalis-update-l1n2k3").isSymLink());
+  EXPECT_EQ(testing::snapshot(apps + "/Orvalis"), application);
 }
 
 TEST_F(UpdateServiceTest, OffersANewerVersionOnBothKindsOfCheckAndDoesNothingOnLater) {
@@ -328,6 +375,33 @@ TEST_F(UpdateInstallTest, RefusesEveryBadDownloadWithOneLineAndKeepsTheInstallat
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"apps"})
         << c.name;
+  }
+}
+
+TEST_F(UpdateInstallTest, SaysBeforeDownloadingThatTheFolderCannotBeChanged) {
+  const QByteArray archive = testing::makeTarGz(testing::appFolderEntries("new 1.1.0"));
+  // The swap renames the installed folder within the folder holding it: both must be writable.
+  for (const QString& folder : {root.filePath("apps"), root.filePath("apps/Orvalis")}) {
+    dialogs.shown.clear();
+    dialogs.answers.clear();
+    errorLines.clear();
+    const std::size_t requestsBefore = http.requests().size();
+    {
+      const testing::ReadOnlyFolder locked(folder);
+      if (!locked.holds()) GTEST_SKIP() << "no way to make a folder read-only for this user here";
+      acceptUpdate(release(archive), HttpResponse{200, archive});
+    }
+    const QString text = "The folder `" + folder +
+                         "` is not writable by this user, so the update cannot be installed. Update Orvalis "
+                         "as a user who may change that folder, or keep Orvalis in a folder of your own.";
+    EXPECT_EQ(errorLines, QStringList{"update install failed: " + text});
+    ASSERT_TRUE(testing::waitUntil([&] { return dialogs.shown.size() == 2; }));
+    EXPECT_EQ(dialogs.shown[1].kind, MessageDialogs::Kind::Warning);
+    EXPECT_EQ(dialogs.shown[1].title, "Update available");
+    EXPECT_EQ(dialogs.shown[1].text, text);
+    EXPECT_EQ(http.requests().size(), requestsBefore + 1) << "the manifest only, no download";
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(testing::snapshot(root.filePath("apps")), installed);
   }
 }
 

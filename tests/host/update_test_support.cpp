@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <memory>
 #include <stdexcept>
@@ -142,6 +144,19 @@ void writeTree(const QString& folder, const std::vector<ArchiveEntry>& entries) 
     ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(item.mode));
   }
 }
+
+ReadOnlyFolder::ReadOnlyFolder(QString folder) : folder_(std::move(folder)) {
+  ::chmod(QFile::encodeName(folder_).constData(), 0555);
+  if (!holds())
+    immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder_}) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  if (immutable_) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder_});
+  ::chmod(QFile::encodeName(folder_).constData(), 0755);
+}
+
+bool ReadOnlyFolder::holds() const { return ::access(QFile::encodeName(folder_).constData(), W_OK) != 0; }
 
 QCoreApplication& testApp() {
   static int argc = 1;

@@ -35,6 +35,21 @@ void writeTree(const QString& folder, const std::vector<ArchiveEntry>& entries);
 // The text of the update failure that `action` raises, or "(no failure)".
 QString failureOf(const std::function<void()>& action);
 
+// Makes a folder unwritable for this user while it lives: read-only, or immutable where the user (root)
+// could write to a read-only folder and the system allows it. `holds()` tells whether either took.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(QString folder);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool holds() const;
+
+ private:
+  QString folder_;
+  bool immutable_ = false;
+};
+
 // The process's one application object, for tests that need an event loop.
 QCoreApplication& testApp();
 

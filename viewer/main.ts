@@ -19,13 +19,12 @@ import { updateGrabRotateSpeed, updateOrbitControls, updateRotateInertia } from 
 import { wireToolbox } from './camera/toolbox';
 import { maybeAutoStartTour, wireTour } from './camera/tour';
 import { registerDrawnSetReadout } from './quakes/drawnSetReadout';
-import { FEED_RANGE_DAYS, loadFeed } from './quakes/feeds';
+import { loadFeed } from './quakes/feeds';
 import { registerVolcanoPicking } from './camera/volcanoPicking';
 import { buildHeatFlowLayer } from './layers/heatFlow';
 import { buildGraceLayer } from './layers/massChange';
 import { isVolcanoInfo, tooltipHtmlForVolcano } from './layers/volcanoInfo';
 import { dormantRecords, loadVolcanoes, registerActiveVolcanoesLoaded, updateVolcanoScale, volcanoRecords } from './layers/volcanoes';
-import { registerHistoricalViewExit } from './quakes/historicalView';
 import { registerPinnedQuakeDismissal, updateQuakeFacing } from './quakes/markers';
 import { updateQuakeLabels } from './quakes/placeLabels';
 import { updatePulseRings } from './quakes/pulses';
@@ -37,19 +36,13 @@ import { connectZoomRails, updateFlatMorph } from './runtime/morph';
 import { renderScene, volcanoGroup } from './runtime/scene';
 import { initScene } from './runtime/sceneSetup';
 import { applyZoomRails } from './runtime/zoomRails';
-import {
-  connectAftershockCamera,
-  isAftershockMode,
-  rebuildAftershockLayer,
-  startAftershockReplay,
-  wireAftershockBar,
-} from './time/aftershock';
-import { registerYearSelectSync, syncTimelineToRelativeRange } from './time/timelineStrip';
+import { connectAftershockCamera, startAftershockReplay, wireAftershockBar } from './time/aftershock';
+import { registerHistoricalViewExit } from './time/onScreen';
+import { registerYearSelectSync } from './time/timelineStrip';
 import { wireTimeline } from './time/wireTimeline';
 import { wireFeedSelect } from './ui/feedSelect';
 import { applyLanguage, detectInitialLang, wireLangSwitcher } from './ui/i18n';
 import { refreshStaticLayerOpacities } from './ui/layerOpacity';
-import { registerQuakeViewRebuild } from './ui/settingsPanel';
 import { initPanelSelect, syncPanelSelect } from './ui/listbox';
 import { wireSearch } from './ui/searchBox';
 import { showRecentListMode } from './ui/lists';
@@ -113,8 +106,7 @@ function wireUpwardCalls(): void {
   registerDrawnSetReadout(updateStats);
   // The year list's panel-styled face follows the strip when arrows or another view change the year.
   registerYearSelectSync(() => syncPanelSelect('yearSelect'));
-  // The aftershock replay flies the camera and borrows its tool; the callout's button starts it; a
-  // filter or depth-scale change redraws the sequence while it owns the globe.
+  // The aftershock replay flies the camera and borrows its tool; the callout's button starts it.
   connectAftershockCamera({
     saveView: saveAftershockView,
     forgetView: forgetAftershockView,
@@ -124,14 +116,9 @@ function wireUpwardCalls(): void {
     leavePivot: leaveAftershockPivot,
   });
   setAftershockStarter((candidate) => void startAftershockReplay(candidate));
-  registerQuakeViewRebuild(() => {
-    if (!isAftershockMode()) return false;
-    rebuildAftershockLayer();
-    return true;
-  });
   // The active-volcano list is filled when the live events arrive.
   registerActiveVolcanoesLoaded(renderVolcanoList);
-  // Leaving the historical view for a period puts the list panel back on the recent list.
+  // Leaving the historical view for a period, a day or a replay puts the list panel back on the recent list.
   registerHistoricalViewExit(showRecentListMode);
   registerVolcanoPicking({
     visible: () => volcanoGroup.visible,
@@ -142,10 +129,9 @@ function wireUpwardCalls(): void {
 }
 
 function startData(): void {
-  // Data loads join here as their subsystems land: volcanoes, the default feed, the timeline range.
+  // Data loads join here as their subsystems land: volcanoes, the default feed (the timeline marks its range).
   void loadVolcanoes();
   void loadFeed('all_week');
-  syncTimelineToRelativeRange(FEED_RANGE_DAYS.all_week);
 }
 
 function boot(): void {

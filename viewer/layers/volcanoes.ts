@@ -11,7 +11,6 @@ import { easeMorph, flatMorph } from '../runtime/morph';
 import { EARTH_RADIUS, flatXYZ, latLonDepthToXYZ } from '../runtime/projection';
 import { volcanoGroup } from '../runtime/scene';
 import { getServiceJson, serviceUrl } from '../runtime/publicServices';
-import { setStatus } from '../runtime/statusLine';
 import { t } from '../runtime/translate';
 import { activeVolcanoNumbers, parseEonetVolcanoEvents, type EonetVolcanoEvent } from './eonet';
 import {
@@ -190,12 +189,6 @@ export function loadHoloceneVolcanoes(): void {
   invalidateVolcanoScale();
 }
 
-function writeActiveStatus(): void {
-  const count = volcanoRecords.length;
-  if (count === 0) setStatus('status_volcanoes_empty');
-  else setStatus('status_volcanoes', { count });
-}
-
 /** The live events, once per start; the dormant layer follows whatever their outcome. */
 export async function loadVolcanoes(): Promise<void> {
   beginLoad();
@@ -207,7 +200,6 @@ export async function loadVolcanoes(): Promise<void> {
     events.forEach(addActiveVolcano);
     _activeNumbers = activeVolcanoNumbers(volcanoRecords);
     invalidateVolcanoScale();
-    writeActiveStatus();
     bootOk(BOOT_STEP, `${volcanoRecords.length} active`);
     _onActiveLoaded();
     loadHoloceneVolcanoes();

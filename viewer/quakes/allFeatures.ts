@@ -1,5 +1,6 @@
-// The currently loaded, unfiltered quake set: whatever the last live feed, period or trailing window
-// produced. Every display is rebuilt from it, so the magnitude sliders never need a new fetch.
+// The loaded, unfiltered quake set of the view on screen when that view is one set (a live preset or a
+// picked period; a trail of days keeps its days in the trail). It is drawn again from here, so the
+// magnitude sliders never need a new fetch.
 import type { QuakeFeature } from './quakeFeature';
 
 let _allFeatures: readonly QuakeFeature[] = [];

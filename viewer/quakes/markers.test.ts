@@ -357,6 +357,15 @@ describe('day trail drawing', () => {
     expect(quakeGroup.children).toHaveLength(6);
   });
 
+  it('keeps its days under a set drawn over them for a while (a replay), and draws them again afterwards', async () => {
+    for (const n of [0, 1]) pushDay(n);
+    renderDayTrail();
+    buildQuakes([quake('replay', 5, 40, 10)]);
+    expect(drawnIds()).toEqual(['replay']);
+    expect(await redrawDayTrailPaced()).toBe(true);
+    expect(drawnIds()).toEqual(['d0a', 'd0b', 'd1a', 'd1b']);
+  });
+
   it('draws everything again after a clear, and on a redraw with the new magnitude window', () => {
     pushDay(0);
     renderDayTrail();

@@ -35,7 +35,6 @@ import { WorkPacer } from '../runtime/workPacer';
 import { clearRecentBeams, makeRecentBeam, updateRecentBeams } from './beams';
 import { writeDepthColorBytes } from './depthColor';
 import { describeDrawnSet } from './drawnSetReadout';
-import { resetDayTrail } from './dayTrailHistory';
 import { MARKER_FLASH_GLSL, NO_PULSE, pulseClockAt, SHADING_GLSL } from './markerShading';
 import { clearQuakeLabels, addQuakeLabelCandidates, type LabelCandidate } from './placeLabels';
 import { addPulseRing, clearPulseRings } from './pulses';
@@ -645,9 +644,11 @@ export function removeQuakeLayer(layer: QuakeLayer): void {
   _dismissPinnedQuake();
 }
 
-/** The plain single-set display: everything rebuilt from scratch; returns the features drawn. */
+/**
+ * The plain single-set display: everything rebuilt from scratch; returns the features drawn. The day trail's
+ * days are left as they are: a view that takes the globe for a while (a replay) gives it back to them.
+ */
 export function buildQuakes(features: readonly QuakeFeature[]): QuakeFeature[] {
-  resetDayTrail();
   clearQuakes();
   const drawn = addQuakeLayer(features, 0.9, 0.35);
   describeDrawnSet(drawn);
@@ -664,7 +665,6 @@ export const BUILD_SLICE_MARKERS = 4_000;
  * meanwhile (a newer load took over).
  */
 export async function buildQuakesInSlices(features: readonly QuakeFeature[], pacer = new WorkPacer()): Promise<QuakeFeature[] | null> {
-  resetDayTrail();
   clearQuakes();
   const clearedAt = _clearCount;
   const build = startQuakeLayer(features, 0.9, 0.35);

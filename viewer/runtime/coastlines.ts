@@ -3,7 +3,6 @@
 import * as THREE from 'three';
 import * as topojson from 'topojson-client';
 import { beginLoad, endLoad } from './loadingIndicator';
-import { setStatus } from './statusLine';
 import { bootFail, bootOk } from './boot';
 import { loadEmbeddedJson } from './embeddedFiles';
 import { coastLevelToShow, eachRing, wantedCoastLevel, type CoastLevelState, type PolylineSpec } from './geoLines';
@@ -67,10 +66,7 @@ export async function loadCoastlines(targetGroup: THREE.Group, url: string, quie
     // Two pixels wide: the same geometry again, one pixel right and one down; it still morphs once.
     for (const offset of COASTLINE_THICKEN_OFFSETS) targetGroup.add(new THREE.LineSegments(line.geometry, makeCoastlineMaterial(offset)));
     const entries = [line.userData.morphEntry];
-    if (!quiet) {
-      setStatus('status_coastlines', { count: rings.length });
-      bootOk('coastlines', rings.length + ' rings');
-    }
+    if (!quiet) bootOk('coastlines', rings.length + ' rings');
     return entries;
   } catch (err) {
     console.warn('Coastline load failed (' + url + ')', err);

@@ -1,7 +1,6 @@
 // Tectonic plate boundaries (Hasterok et al. 2022) from the page's inline data block. Every boundary
 // is drawn the same way, whatever its type.
 import type * as THREE from 'three';
-import { setStatus } from './statusLine';
 import { bootOk } from './boot';
 import { eachLine, type PolylineSpec } from './geoLines';
 import { makeMorphingGeoLines, makePlateBoundaryMaterial, PLATE_BOUNDARY_HEIGHT } from './mapLines';
@@ -52,7 +51,6 @@ export function loadPlateBoundaries(targetGroup: THREE.Group | null): number {
   }
   targetGroup.add(makeMorphingGeoLines(lines, PLATE_BOUNDARY_HEIGHT, makePlateBoundaryMaterial()));
   const count = lines.length;
-  setStatus('status_plateboundaries', { count });
   bootOk('plate boundaries', count + ' segments');
   return count;
 }

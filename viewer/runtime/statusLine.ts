@@ -1,6 +1,7 @@
 // The one-line status under the timeline. Its texts mix catalogue names and numbers, so it is always
 // written as plain text. It keeps the key and values of what it shows, so a language switch re-renders the
-// same message rather than replacing it.
+// same message rather than replacing it. Its one writer is the owner of what is on screen (time/onScreen.ts),
+// which derives the message from the view.
 import { t, type TemplateVars } from './translate';
 
 let _message: { key: string; vars?: TemplateVars } = { key: 'status_default' };
@@ -18,9 +19,4 @@ export function setStatus(key: string, vars?: TemplateVars): void {
 /** Writes the current message again in the current language. */
 export function retranslateStatus(): void {
   writeStatus();
-}
-
-/** The message on show, to put back later (a replay returning to the live view). */
-export function currentStatus(): { key: string; vars?: TemplateVars } {
-  return { ..._message };
 }

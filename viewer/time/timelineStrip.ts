@@ -1,5 +1,6 @@
 // The timeline strip: a year's twelve months, each a label over its week boxes, and the period readout.
-// It shows what is picked or mirrored; the picks themselves (which fetch) are in timelinePicks.ts.
+// It shows the marks and the label it is given by the owner of the view (onScreen.ts), on whichever year it
+// shows; the picks themselves (which fetch) are in timelinePicks.ts.
 import {
   formatMonthSelectTitle,
   formatWeekRangeLabel,
@@ -7,8 +8,8 @@ import {
   t,
 } from '../runtime/translate';
 import { addLocalDays, TIMELINE_MIN_YEAR } from './calendar';
-import { stopPlayback } from './player';
-import { containsTime, monthWeekBlocks, relativeRangeWindow, windowMarks, type WeekBlock } from './weekBlocks';
+import { NO_MARKS, type TimelineMarks } from './viewState';
+import { marksOnStrip, monthWeekBlocks, relativeRangeWindow, type WeekBlock } from './weekBlocks';
 
 export interface WeekButtonMeta extends WeekBlock {
   btn: HTMLButtonElement;
@@ -41,14 +42,6 @@ export function getTimelineYear(): number {
   return currentTimelineYear;
 }
 
-export function getWeekButtonsMeta(): readonly WeekButtonMeta[] {
-  return weekButtonsMeta;
-}
-
-export function getMonthLabelsMeta(): readonly MonthLabelMeta[] {
-  return monthLabelsMeta;
-}
-
 export function weekMetaOf(el: Element): WeekButtonMeta | undefined {
   return weekButtonsMeta.find((w) => w.btn === el);
 }
@@ -76,6 +69,11 @@ export function setPeriodLabel(label: PeriodLabel): void {
 /** The label of the trailing window of `days` days ("Last 7 days"). */
 export function lastDaysLabel(days: number): PeriodLabel {
   return () => t('last_n_days', { days });
+}
+
+/** The marks of the trailing window of `days` days ending now: a live preset's and the trailing days'. */
+export function lastDaysMarks(days: number): TimelineMarks {
+  return { kind: 'window', ...relativeRangeWindow(new Date(), days) };
 }
 
 function yearSelect(): HTMLSelectElement | null {
@@ -123,13 +121,12 @@ function makeWeekButton(block: WeekBlock): WeekButtonMeta {
   return { ...block, btn, periodLabel };
 }
 
-/** Rebuilds the strip for a year, with no selection. */
+/** Rebuilds the strip for a year, with the marks of the view on screen where they fall in it. */
 export function buildTimeline(year: number): void {
   currentTimelineYear = year;
   const container = document.getElementById('timeline-months');
   weekButtonsMeta.length = 0;
   monthLabelsMeta.length = 0;
-  setPeriodLabel(() => '–');
   document.getElementById('yearLabelBtn')?.classList.remove('active');
   if (!container) return;
   container.textContent = '';
@@ -150,12 +147,34 @@ export function buildTimeline(year: number): void {
     weekButtonsMeta.push(...weekMetas);
     monthLabelsMeta.push({ el: label, year, month: m, start: new Date(year, m, 1), end: new Date(year, m + 1, 1), weekMetas });
   }
+  applyMarks();
 }
 
-export function clearTimelineSelection(): void {
-  for (const w of weekButtonsMeta) w.btn.classList.remove('active', 'loading');
-  for (const m of monthLabelsMeta) m.el.classList.remove('active');
-  document.getElementById('yearLabelBtn')?.classList.remove('active');
+let _marks: TimelineMarks = NO_MARKS;
+let _marksLoading = false;
+
+function applyMarks(): void {
+  const on = marksOnStrip(
+    _marks,
+    _marksLoading,
+    currentTimelineYear,
+    monthLabelsMeta.map((m) => m.weekMetas),
+  );
+  monthLabelsMeta.forEach((m, i) => {
+    m.weekMetas.forEach((w, j) => {
+      w.btn.classList.toggle('active', on.weeks[i][j]);
+      w.btn.classList.toggle('loading', on.loading && on.weeks[i][j]);
+    });
+    m.el.classList.toggle('active', on.months[i]);
+  });
+  document.getElementById('yearLabelBtn')?.classList.toggle('active', on.year);
+}
+
+/** The marks of the view on screen; `loading` while its load is in flight. */
+export function paintTimelineMarks(marks: TimelineMarks, loading: boolean): void {
+  _marks = marks;
+  _marksLoading = loading;
+  applyMarks();
 }
 
 /** Shows a year in the list and the strip, rebuilding only when it is another year. */
@@ -165,34 +184,6 @@ export function showTimelineYear(year: number): void {
   if (select) select.value = String(year);
   buildTimeline(year);
   updateYearArrowState();
-}
-
-/** Marks the trailing window of `days` days ending now, without fetching anything. */
-export function syncTimelineToRelativeRange(days: number, label?: PeriodLabel): void {
-  stopPlayback();
-  const now = new Date();
-  showTimelineYear(now.getFullYear());
-  clearTimelineSelection();
-  const { fromMs, toMs } = relativeRangeWindow(now, days);
-  const marks = windowMarks(
-    monthLabelsMeta.map((m) => m.weekMetas),
-    fromMs,
-    toMs,
-  );
-  monthLabelsMeta.forEach((m, i) => {
-    m.weekMetas.forEach((w, j) => w.btn.classList.toggle('active', marks.weeks[i][j]));
-    m.el.classList.toggle('active', marks.months[i]);
-  });
-  setPeriodLabel(label ?? lastDaysLabel(days));
-}
-
-/** Marks the box holding a day (playback); the strip follows the day into its year. */
-export function syncTimelineToDay(date: Date, label: PeriodLabel): void {
-  showTimelineYear(date.getFullYear());
-  clearTimelineSelection();
-  const ms = date.getTime();
-  weekButtonsMeta.find((w) => containsTime(w, ms))?.btn.classList.add('active');
-  setPeriodLabel(label);
 }
 
 /** A language switch: every label and title again, the period readout too, the marks kept. */

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { containsTime, monthWeekBlocks, relativeRangeWindow, windowMarks, yearWeekBlocks } from './weekBlocks';
+import type { TimelineMarks } from './viewState';
+import { containsTime, marksOnStrip, monthWeekBlocks, relativeRangeWindow, windowMarks, yearWeekBlocks } from './weekBlocks';
 
 const boxes = (year: number, month: number) => monthWeekBlocks(year, month).map((b) => `${b.startDay}-${b.endDay} ${b.startISO}/${b.endISO}`);
 
@@ -47,5 +48,30 @@ describe('mirroring a trailing window', () => {
     const months = yearWeekBlocks(2024);
     const marks = windowMarks(months, new Date(2024, 4, 1).getTime(), new Date(2024, 4, 8).getTime());
     expect(marks.weeks[4]).toEqual([true, false, false, false, false]);
+  });
+});
+
+describe('the marks a view puts on the strip of a year', () => {
+  const onStrip = (marks: TimelineMarks, loading: boolean, stripYear: number) => {
+    const months = yearWeekBlocks(stripYear);
+    const on = marksOnStrip(marks, loading, stripYear, months);
+    const boxes = months.flatMap((blocks, m) => blocks.filter((_b, i) => on.weeks[m][i]).map((b) => `${m + 1}/${b.startDay}`));
+    return { count: boxes.length, first: boxes[0] ?? null, months: on.months.flatMap((o, m) => (o ? [m + 1] : [])), year: on.year, loading: on.loading };
+  };
+  const ms = (y: number, m: number, d: number, h = 0) => new Date(y, m, d, h).getTime();
+  const nothing = { count: 0, first: null, months: [], year: false, loading: false };
+
+  it.each([
+    ['no view marks nothing', { kind: 'none' }, false, 2020, nothing],
+    ['a picked week loading: its box alone', { kind: 'week', startMs: ms(2020, 5, 8) }, true, 2020, { count: 1, first: '6/8', months: [], year: false, loading: true }],
+    ['that week on the strip of another year', { kind: 'week', startMs: ms(2020, 5, 8) }, true, 2021, nothing],
+    ['a picked month loading: its label and its five boxes', { kind: 'month', year: 2020, month: 5 }, true, 2020, { count: 5, first: '6/1', months: [6], year: false, loading: true }],
+    ['a month still loading, the strip turned to another year', { kind: 'month', year: 2020, month: 5 }, true, 2021, nothing],
+    ['a picked year: every box, every label and the year button', { kind: 'year', year: 2021 }, false, 2021, { count: 59, first: '1/1', months: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], year: true, loading: false }],
+    ['a year on the strip of another year', { kind: 'year', year: 2021 }, true, 2020, nothing],
+    ['a trailing window never shows as loading', { kind: 'window', fromMs: ms(2024, 5, 13, 15), toMs: ms(2024, 5, 20, 15) }, true, 2024, { count: 2, first: '6/8', months: [], year: false, loading: false }],
+    ['a playback day: the box holding it', { kind: 'day', ms: ms(2020, 5, 3) }, true, 2020, { count: 1, first: '6/1', months: [], year: false, loading: false }],
+  ] as const)('%s', (_name, marks, loading, stripYear, expected) => {
+    expect(onStrip(marks, loading, stripYear)).toEqual(expected);
   });
 });

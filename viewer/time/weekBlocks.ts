@@ -2,6 +2,7 @@
 // month's end), not calendar weeks, so every month has the same boxes whatever weekday it starts on. Also
 // the rules by which the strip mirrors a period put on screen elsewhere.
 import { addLocalDays, daysInMonth, isoDate, isoDateAddDays } from './calendar';
+import type { TimelineMarks } from './viewState';
 
 export const WEEK_BLOCK_DAYS = 7;
 
@@ -84,4 +85,60 @@ export interface StripMarks {
 export function windowMarks(months: readonly (readonly TimeSpan[])[], fromMs: number, toMs: number): StripMarks {
   const weeks = months.map((blocks) => blocks.map((b) => overlapsWindow(b, fromMs, toMs)));
   return { weeks, months: weeks.map((w) => w.length > 0 && w.every(Boolean)) };
+}
+
+/** The strip of one year as a view marks it: its boxes, its month labels and its year button. */
+export interface StripState extends StripMarks {
+  year: boolean;
+  /** Whether the marked boxes show as loading: a picked week, month or year whose load is in flight. */
+  loading: boolean;
+}
+
+/**
+ * The marks a view puts on the strip of `stripYear` (its months' boxes in `months`). A pick of another year
+ * marks nothing there; a trailing window or a day marks whichever of the strip's boxes it touches.
+ */
+export function marksOnStrip(
+  marks: TimelineMarks,
+  loading: boolean,
+  stripYear: number,
+  months: readonly (readonly TimeSpan[])[],
+): StripState {
+  const boxes = (on: (m: number, span: TimeSpan) => boolean): boolean[][] => months.map((blocks, m) => blocks.map((b) => on(m, b)));
+  const none = (): StripState => ({ weeks: boxes(() => false), months: months.map(() => false), year: false, loading: false });
+  switch (marks.kind) {
+    case 'none':
+      return none();
+    case 'window':
+      return { ...windowMarks(months, marks.fromMs, marks.toMs), year: false, loading: false };
+    case 'day':
+      return { weeks: boxes((_m, b) => containsTime(b, marks.ms)), months: months.map(() => false), year: false, loading: false };
+    case 'week': {
+      const weeks = boxes((_m, b) => b.start.getTime() === marks.startMs);
+      return weeks.some((row) => row.includes(true)) ? { weeks, months: months.map(() => false), year: false, loading } : none();
+    }
+    case 'month':
+      if (marks.year !== stripYear) return none();
+      return { weeks: boxes((m) => m === marks.month), months: months.map((_b, m) => m === marks.month), year: false, loading };
+    case 'year':
+      if (marks.year !== stripYear) return none();
+      return { weeks: boxes(() => true), months: months.map(() => true), year: true, loading };
+  }
+}
+
+/** The year a view's marks belong to, which the strip turns to when the view comes on screen; null for none. */
+export function marksYear(marks: TimelineMarks): number | null {
+  switch (marks.kind) {
+    case 'none':
+      return null;
+    case 'window':
+      return new Date(marks.toMs).getFullYear();
+    case 'day':
+      return new Date(marks.ms).getFullYear();
+    case 'week':
+      return new Date(marks.startMs).getFullYear();
+    case 'month':
+    case 'year':
+      return marks.year;
+  }
 }

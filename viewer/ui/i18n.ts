@@ -8,7 +8,7 @@ import { parseRichText, type RichNode } from './richText';
 import { getDayTrailLength } from '../runtime/settings';
 import { retranslateStatus } from '../runtime/statusLine';
 import { pickInitialLang, setCurrentLang, t, type Lang } from '../runtime/translate';
-import { retranslateAftershockBar } from '../time/aftershock';
+import { retranslateOnScreen } from '../time/onScreen';
 import { retranslateTimeline } from '../time/timelineStrip';
 
 export {
@@ -140,7 +140,7 @@ export function applyLanguage(lang: string): void {
   writeTrailLengthValue();
   syncLangButtons(code);
   retranslateTimeline();
-  retranslateAftershockBar();
+  retranslateOnScreen();
   // Title, text and the Next/Finish label of an open tour step follow the new language.
   if (isTourActive()) renderTourStep();
 }

@@ -4,18 +4,10 @@ import { focusOnQuake } from '../camera/flights';
 import { depthColorHex } from '../quakes/depthColor';
 import { quakeLat, quakeLon, quakeMag, quakePlace, type QuakeFeature } from '../quakes/quakeFeature';
 import { formatMagnitude, selectRecentListFeatures } from '../quakes/quakeStats';
-import { getAllFeatures } from '../quakes/allFeatures';
 import { historicalListFeatures } from '../quakes/historicalCatalogue';
-import {
-  enterHistoricalQuakeView,
-  historicalQuakeFeatures,
-  leaveHistoricalQuakeView,
-  showingHistoricalQuakes,
-} from '../quakes/historicalView';
-import { buildQuakes } from '../quakes/markers';
-import { currentStatus, setStatus } from '../runtime/statusLine';
+import { historicalQuakeFeatures } from '../quakes/historicalView';
 import { t } from '../runtime/translate';
-import { exitAftershockMode } from '../time/aftershock';
+import { enterHistoricalView, leaveHistoricalView } from '../time/onScreen';
 import { stopPlayback } from '../time/player';
 import { syncPanelSelect } from './listbox';
 import { renderHistoricalEruptionList, renderVolcanoList } from './volcanoLists';
@@ -102,13 +94,16 @@ export function renderHistoricalQuakeList(features: readonly QuakeFeature[]): vo
   document.getElementById('historicalQuakeList')?.replaceChildren(...historicalListFeatures(features).map(buildQuakeListItem));
 }
 
-/** Fills the historical list, writes the status line, and draws the set while the historical view is on. */
-export function loadHistoricalQuakes(): void {
+/** Fills the historical list and puts the historical quakes on the globe in place of any replay or playback. */
+function showHistoricalQuakes(): void {
   const features = historicalQuakeFeatures();
   renderHistoricalQuakeList(features);
-  if (features.length > 0) setStatus('status_historical_quakes', { count: features.length });
-  else setStatus('status_historical_quakes_empty');
-  if (showingHistoricalQuakes()) buildQuakes(features);
+  stopPlayback();
+  // Pulses and the live picture mean something only against the live feed: both historical lists show
+  // the catalogue, and the view underneath comes back when a live list is chosen again.
+  enterHistoricalView(
+    features.length > 0 ? { key: 'status_historical_quakes', vars: { count: features.length } } : { key: 'status_historical_quakes_empty' },
+  );
 }
 
 /** The picker and the panel back on the recent list, before a period takes over the globe. */
@@ -128,19 +123,8 @@ function onListModeChange(value: string): void {
   // The active list is otherwise filled once, when the live events arrive.
   if (value === 'volcanoes') renderVolcanoList();
   if (value === 'historical_eruptions') renderHistoricalEruptionList();
-  if (value === 'historical_quakes' || value === 'historical_eruptions') {
-    // Pulses and the live picture mean something only against the live feed: both historical lists put the
-    // historical quakes on the globe, in place of a replay or playback. A replay left here hands over the
-    // live status it kept, which the historical view puts back in its turn.
-    const liveBeforeReplay = exitAftershockMode({ rebuild: false });
-    enterHistoricalQuakeView(liveBeforeReplay ?? currentStatus());
-    stopPlayback();
-    loadHistoricalQuakes();
-  } else if (showingHistoricalQuakes()) {
-    const saved = leaveHistoricalQuakeView();
-    buildQuakes(getAllFeatures());
-    if (saved) setStatus(saved.key, saved.vars);
-  }
+  if (value === 'historical_quakes' || value === 'historical_eruptions') showHistoricalQuakes();
+  else leaveHistoricalView();
 }
 
 /** Installs the list-mode handler; called before the drop-down widget is made. */
@@ -149,13 +133,6 @@ export function wireRecentListSelect(): void {
   if (select instanceof HTMLSelectElement) {
     select.addEventListener('change', () => onListModeChange(select.value));
   }
-}
-
-/** While the historical view shows, a new magnitude window or depth scale redraws the historical set. */
-export function rebuildHistoricalView(): boolean {
-  if (!showingHistoricalQuakes()) return false;
-  buildQuakes(historicalQuakeFeatures());
-  return true;
 }
 
 /** After a language change: the lists are rebuilt from what they last showed, without fetching anything. */

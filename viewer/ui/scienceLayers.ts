@@ -6,8 +6,8 @@ import { chooseGraceYear, drawGraceYear, graceFramesLoaded, loadGraceFrames, set
 import { currentSlabMaterial, loadSlabLayer, rebuildSlabMeshes, setSlabsVisible } from '../layers/slabs';
 import { onDepthScaleChange } from '../runtime/morph';
 import { getLayerFlag } from '../runtime/settings';
-import { setStatus } from '../runtime/statusLine';
 import { t } from '../runtime/translate';
+import { showNotice } from '../time/onScreen';
 import { registerSlabMaterial } from './layerOpacity';
 import { onLayerSwitch, setLayerSwitch } from './layersPanel';
 
@@ -19,7 +19,7 @@ function setShown(id: string, on: boolean): void {
 /** A layer whose file failed: a warning for the log, a status for the user, and the switch back off. */
 function reportUnavailable(flag: 'showGrace' | 'showSlab', labelKey: 'layer_grace_label' | 'layer_slab_label', warning: string, err: unknown): void {
   console.warn(warning, err);
-  setStatus('status_layer_unavailable', { layer: t(labelKey) });
+  showNotice({ key: 'status_layer_unavailable', vars: { layer: () => t(labelKey) } });
   setLayerSwitch(flag, false);
 }
 

@@ -1,10 +1,9 @@
 // The settings panel's controls: each one is bound once at boot and painted from the settings state,
 // so every start shows the defaults whatever the page's form controls held before.
-import { getAllFeatures } from '../quakes/allFeatures';
-import { dayTrailDayCount, redrawDayTrailPaced, renderDayTrail, trimDayTrail } from '../quakes/dayTrail';
-import { buildQuakesInSlices } from '../quakes/markers';
+import { dayTrailDayCount, trimDayTrail } from '../quakes/dayTrail';
 import { connectGlobeSettings, onDepthScaleChange, setDepthScaleMode, syncGlobeOnlySettings } from '../runtime/morph';
 import { setEarthTexture } from '../runtime/scene';
+import { redrawOnScreen, trailShortened } from '../time/onScreen';
 import { showTrailingDays } from '../time/periodViews';
 import { isPlaying } from '../time/player';
 import {
@@ -56,25 +55,6 @@ function onSliderInput(id: string, apply: (value: number) => void): void {
   });
 }
 
-type QuakeViewRebuild = () => boolean;
-const _viewRebuilds: QuakeViewRebuild[] = [];
-
-/**
- * A view that takes over the globe (aftershock replay, historical catalogue) rebuilds itself on a
- * magnitude change: its function redraws and returns true while that view is showing.
- */
-export function registerQuakeViewRebuild(rebuild: QuakeViewRebuild): void {
-  _viewRebuilds.push(rebuild);
-}
-
-/** Redraws whatever the quake layer shows, filtered by the new magnitude window. */
-function rebuildQuakesForFilter(): void {
-  for (const rebuild of _viewRebuilds) if (rebuild()) return;
-  // A running trail is redrawn in place; rebuilding from the loaded set would discard its days.
-  if (dayTrailDayCount() > 0) void redrawDayTrailPaced();
-  else void buildQuakesInSlices(getAllFeatures());
-}
-
 function currentMagnitudeWindow(): MagnitudeWindow {
   return { min: getMinMagnitude(), max: getMaxMagnitude() };
 }
@@ -108,7 +88,7 @@ function wireMagnitudeWindow(): void {
       const next = move(currentMagnitudeWindow(), v);
       storeMagnitudeWindow(next.min, next.max);
       paintMagnitudeWindow();
-      rebuildQuakesForFilter();
+      redrawOnScreen();
     });
   };
   bind('magFilterMin', moveMinHandle);
@@ -121,7 +101,7 @@ function wireTrailLength(): void {
     setDayTrailLength(v);
     const before = dayTrailDayCount();
     trimDayTrail(getDayTrailLength());
-    if (dayTrailDayCount() < before) renderDayTrail();
+    if (dayTrailDayCount() < before) trailShortened();
   });
   // A release of the handle or a keyboard step commits: the trailing days are loaded, except during
   // playback, where the value only sets the trail's length.
@@ -182,7 +162,7 @@ function wireDepthScale(): void {
   if (checked) setDepthScaleMode(checked.value);
   syncDepthScaleHint();
   // Depth is baked into the quake layer's vertices: every later switch redraws whatever the layer shows.
-  onDepthScaleChange(() => rebuildQuakesForFilter());
+  onDepthScaleChange(redrawOnScreen);
 }
 
 export function wireSettingsPanel(): void {

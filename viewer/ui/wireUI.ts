@@ -1,13 +1,13 @@
 // Binds the settings and layer controls and the panel behaviour once at boot, and applies their
 // defaults (among them the true depth scale). The order matters where a widget fires events.
 import { feedRangeDays } from '../quakes/feedCatalog';
-import { rebuildHistoricalView, wireRecentListSelect } from './lists';
+import { wireRecentListSelect } from './lists';
 import { bootOk } from '../runtime/boot';
 import { wireLayersPanel } from './layersPanel';
 import { initPanelSelect } from './listbox';
 import { wirePanels } from './panels';
 import { wireScienceLayers } from './scienceLayers';
-import { registerQuakeViewRebuild, wireSettingsPanel } from './settingsPanel';
+import { wireSettingsPanel } from './settingsPanel';
 import { setDayTrailLength } from './settingsSetters';
 
 /** Choosing a time range also sets the day trail to that range's length in days. */
@@ -25,7 +25,6 @@ export function wireUI(): void {
   initPanelSelect('feedSelect');
   // The list-mode handler and menu placement run before the widget's own listeners.
   wireRecentListSelect();
-  registerQuakeViewRebuild(rebuildHistoricalView);
   initPanelSelect('recentListSelect');
   // Their switches are bound before the panel applies its defaults, so the panel finds them live.
   wireScienceLayers();

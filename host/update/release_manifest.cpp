@@ -21,8 +21,9 @@ PlatformEntry readEntry(const QJsonValue& value, const QString& where) {
   const QUrl address(url.toString(), QUrl::StrictMode);
   // The signature protects the bytes; HTTPS keeps what is being fetched private and unaltered in transit.
   if (!address.isValid() || address.scheme() != QStringLiteral("https") || address.host().isEmpty())
-    throw UpdateError(update_errors::invalidReleaseJson(
-        QStringLiteral("the download address `%1` must be an https address").arg(url.toString())));
+    throw UpdateError(
+        update_errors::invalidReleaseJson(QStringLiteral("the download address `%1` must be an https address")
+                                              .arg(update_errors::quotable(url.toString()))));
   return PlatformEntry{address, signature.toString()};
 }
 

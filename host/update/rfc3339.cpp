@@ -6,6 +6,8 @@
 #include <QTimeZone>
 #include <algorithm>
 
+#include "update/update_error.hpp"
+
 namespace orvalis {
 
 namespace {
@@ -24,7 +26,7 @@ std::optional<QDateTime> parseRfc3339(const QString& text, QString* whyNot) {
   if (!match.hasMatch())
     return fail(whyNot, QStringLiteral("`%1` is not an RFC 3339 date-time (YYYY-MM-DDTHH:MM:SS with Z or an "
                                        "offset)")
-                            .arg(text));
+                            .arg(update_errors::quotable(text)));
   const auto number = [&match](int group) { return match.captured(group).toInt(); };
 
   const QDate date(number(1), number(2), number(3));

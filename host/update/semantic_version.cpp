@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "update/update_error.hpp"
+
 namespace orvalis {
 
 namespace {
@@ -53,27 +55,30 @@ std::optional<SemanticVersion> SemanticVersion::parse(const QString& text, QStri
     version.build = rest.mid(plus + 1);
     rest.truncate(plus);
     if (!validIdentifiers(version.build.split(u'.'), false))
-      return fail(whyNot, QStringLiteral("`%1` has invalid build metadata").arg(text));
+      return fail(whyNot,
+                  QStringLiteral("`%1` has invalid build metadata").arg(update_errors::quotable(text)));
   }
   if (const qsizetype dash = rest.indexOf(u'-'); dash >= 0) {
     version.preRelease = rest.mid(dash + 1).split(u'.');
     rest.truncate(dash);
     if (!validIdentifiers(version.preRelease, true))
-      return fail(whyNot, QStringLiteral("`%1` has an invalid pre-release part").arg(text));
+      return fail(whyNot,
+                  QStringLiteral("`%1` has an invalid pre-release part").arg(update_errors::quotable(text)));
   }
   const QStringList core = rest.split(u'.');
   if (core.size() != 3)
-    return fail(whyNot, QStringLiteral("`%1` is not of the form MAJOR.MINOR.PATCH").arg(text));
-  if (!std::all_of(core.begin(), core.end(), isNumber))
     return fail(
         whyNot,
-        QStringLiteral("`%1`: MAJOR, MINOR and PATCH must be numbers without leading zeros").arg(text));
+        QStringLiteral("`%1` is not of the form MAJOR.MINOR.PATCH").arg(update_errors::quotable(text)));
+  if (!std::all_of(core.begin(), core.end(), isNumber))
+    return fail(whyNot, QStringLiteral("`%1`: MAJOR, MINOR and PATCH must be numbers without leading zeros")
+                            .arg(update_errors::quotable(text)));
   bool ok[3] = {};
   version.major = core[0].toULongLong(&ok[0]);
   version.minor = core[1].toULongLong(&ok[1]);
   version.patch = core[2].toULongLong(&ok[2]);
   if (!ok[0] || !ok[1] || !ok[2])
-    return fail(whyNot, QStringLiteral("`%1`: a number is too large").arg(text));
+    return fail(whyNot, QStringLiteral("`%1`: a number is too large").arg(update_errors::quotable(text)));
   return version;
 }
 

@@ -64,7 +64,7 @@ QString signatureNotBase64(const QString& signature) {
              "The signature `%1` could not be decoded as base64; give the contents of the signature file as "
              "a "
              "string")
-      .arg(signature);
+      .arg(quotable(signature));
 }
 
 QString invalidMinisignEncoding() { return QStringLiteral("Invalid encoding in minisign data"); }
@@ -76,7 +76,7 @@ QString differentKey() {
 }
 
 QString signedForAnotherRelease(const QString& signedFor, const QString& expected) {
-  return QStringLiteral("The signed archive is `%1`, not `%2`").arg(signedFor, expected);
+  return QStringLiteral("The signed archive is `%1`, not `%2`").arg(quotable(signedFor), expected);
 }
 
 QString unexpectedAlgorithm() { return QStringLiteral("Unexpected signature algorithm"); }

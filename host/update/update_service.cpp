@@ -73,13 +73,14 @@ void UpdateService::present(bool manual, const std::optional<Update>& update,
 }
 
 void UpdateService::offer(const Update& update) {
-  environment_.dialogs.ask(
-      kOfferTitle,
-      QStringLiteral("%1 %2 is available.\nYou have %3.")
-          .arg(QString::fromLatin1(identity::kProductName), update.version, update.currentVersion),
-      QStringLiteral("Update & restart"), QStringLiteral("Later"), [this, update](bool accepted) {
-        if (accepted) downloadAndInstall(update);
-      });
+  environment_.dialogs.ask(kOfferTitle,
+                           QStringLiteral("%1 %2 is available.\nYou have %3.")
+                               .arg(QString::fromLatin1(identity::kProductName),
+                                    update_errors::quotable(update.version), update.currentVersion),
+                           QStringLiteral("Update & restart"), QStringLiteral("Later"),
+                           [this, update](bool accepted) {
+                             if (accepted) downloadAndInstall(update);
+                           });
 }
 
 void UpdateService::downloadAndInstall(const Update& update) {

@@ -107,9 +107,9 @@ TEST_P(Minisign, RefusesEveryAlteredOrForeignSignatureWithItsText) {
        failed},
       {"truncated on a base64 boundary", kPayload, good.left(good.size() / 8 * 4), encoding},
       {"truncated mid-group", kPayload, good.left(good.size() / 2 + 1),
-       QStringLiteral("The signature `%1` could not be decoded as base64; give the contents of the signature "
-                      "file as a string")
-           .arg(good.left(good.size() / 2 + 1))},
+       QStringLiteral("The signature `%1...` could not be decoded as base64; give the contents of the "
+                      "signature file as a string")
+           .arg(good.left(100))},
       {"not base64", kPayload, QStringLiteral("orvalis.tar.gz.minisig"),
        QStringLiteral(
            "The signature `orvalis.tar.gz.minisig` could not be decoded as base64; give the contents "

@@ -77,6 +77,14 @@ TEST(ReleaseManifest, ReportsEveryBadManifestWithItsText) {
        "invalid value for `pub_date`: offset out of range"},
       {"pub_date number", R"({"version": "2.0.0", "pub_date": 1767225600})",
        "invalid value for `pub_date`: not a text"},
+      // Manifest text reaches standard error and a dialog: control characters escaped, long text cut.
+      {"terminal escapes in the version", R"({"version": "1.0.0\u001b]0;owned\u0007"})",
+       "invalid value for `version`: `1.0.0\\u{001b}]0;owned\\u{0007}`: MAJOR, MINOR and PATCH must be "
+       "numbers without leading zeros"},
+      {"line breaks and a direction override in pub_date",
+       R"({"version": "2.0.0", "pub_date": "2026\r\nupdate check failed: \u202e"})",
+       "invalid value for `pub_date`: `2026\\u{000d}\\u{000a}update check failed: \\u{202e}` is not an RFC "
+       "3339 date-time (YYYY-MM-DDTHH:MM:SS with Z or an offset)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(failureOf([&] { parseReleaseManifest(c.body); }).toStdString(), c.expected) << c.name;
@@ -110,6 +118,10 @@ TEST(ReleaseManifest, ReportsAMissingOrUnusablePlatformEntry) {
        R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://e.org/a.tar.gz", "signature": "s"}}})",
        std::nullopt,
        "invalid release JSON: the download address `http://e.org/a.tar.gz` must be an https address"},
+      {"download address with a line break",
+       R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "https://e.org/a\nb", "signature": "s"}}})",
+       std::nullopt,
+       "invalid release JSON: the download address `https://e.org/a\\u{000a}b` must be an https address"},
   };
   for (const auto& c : cases) {
     const ReleaseManifest manifest = parseReleaseManifest(c.body);

@@ -163,6 +163,16 @@ TEST_F(UpdateServiceTest, ShowsEachCheckOutcomeAsTheStartupAndTheManualCheckMust
       {"same version", {kEndpoint}, HttpResponse{200, manifest("1.0.0")}, ""},
       {"older version", {kEndpoint}, HttpResponse{200, manifest("0.9.9")}, ""},
       {"pre-release of the same version", {kEndpoint}, HttpResponse{200, manifest("1.0.0-rc.1")}, ""},
+      // Manifest text in a line of standard error and in the dialog: escaped and cut short.
+      {"terminal escapes in the version",
+       {kEndpoint},
+       HttpResponse{200, R"({"version": "1.1.0\u001b[2J\n"})"},
+       "invalid value for `version`: `1.1.0\\u{001b}[2J\\u{000a}`: MAJOR, MINOR and PATCH must be numbers "
+       "without leading zeros"},
+      {"a long version",
+       {kEndpoint},
+       HttpResponse{200, R"({"version": ")" + QByteArray(5000, '9') + R"(.0"})"},
+       "invalid value for `version`: `" + QString(100, u'9') + "...` is not of the form MAJOR.MINOR.PATCH"},
   };
   for (const Case& c : cases) {
     for (const bool manual : {false, true}) {
@@ -258,8 +268,18 @@ TEST_F(UpdateServiceTest, OffersANewerVersionOnBothKindsOfCheckAndDoesNothingOnL
   }
   dialogs.answers[0](false);
   dialogs.answers[1](false);
+
+  // A valid version can still be long: the dialog shows its start.
+  serveManifest(manifest(qPrintable("1.1.0-" + QString(200, u'a'))));
+  bool presented = false;
+  service->check(UpdateService::CheckKind::Manual, [&] { presented = true; });
+  ASSERT_TRUE(testing::waitUntil([&] { return presented; }));
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[2].text,
+            "Orvalis 1.1.0-" + QString(94, u'a') + "... is available.\nYou have 1.0.0.");
+  dialogs.answers[2](false);
   testing::waitUntil([] { return false; }, 200);
-  EXPECT_EQ(http.requests().size(), 2u) << "no download after Later";
+  EXPECT_EQ(http.requests().size(), 3u) << "no download after Later";
   EXPECT_TRUE(errorLines.isEmpty());
   EXPECT_EQ(restarts, 0);
 }
@@ -362,6 +382,10 @@ TEST_F(UpdateInstallTest, RefusesEveryBadDownloadWithOneLineAndKeepsTheInstallat
       {"signature not base64", "archive.tar.gz.minisig", HttpResponse{200, archive},
        "The signature `archive.tar.gz.minisig` could not be decoded as base64; give the contents of the "
        "signature file as a string"},
+      {"signature not base64, long and with a line break", "not base64\n" + QString(300, u'A'),
+       HttpResponse{200, archive},
+       "The signature `not base64\\u{000a}" + QString(89, u'A') +
+           "...` could not be decoded as base64; give the contents of the signature file as a string"},
       {"hostile archive, properly signed", release(hostile), HttpResponse{200, hostile},
        "I/O error: archive entry `Orvalis/../../../outside` leaves the folder"},
   };

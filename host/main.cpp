@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/app_profile.hpp"
 #include "app/app_scheme.hpp"
@@ -17,6 +18,7 @@
 #include "app/services.hpp"
 #include "app/update_command.hpp"
 #include "platform/app_install_layout.hpp"
+#include "platform/engine_switches.hpp"
 #include "platform/relaunch.hpp"
 #include "platform/termination_signals.hpp"
 #include "update/qt_update_environment.hpp"
@@ -24,6 +26,9 @@
 #include "update/updater_settings.hpp"
 
 namespace {
+
+// Test builds only: the desktop tests reach the page through the engine's remote debugging.
+constexpr bool kEngineDebugging = ORVALIS_ENGINE_DEBUGGING;
 
 void setIdentity(const QString& version) {
   QCoreApplication::setApplicationName(QString::fromLatin1(orvalis::identity::kProductName));
@@ -42,7 +47,7 @@ void setWindowIcon(const orvalis::AssetTable& assets) {
 }
 
 // Returns the executable to start once everything is closed, when an installed update asked for it.
-std::optional<QString> run(int argc, char* argv[]) {
+std::optional<QString> run(int& argc, char* argv[]) {
   const orvalis::UpdaterSettings updaterSettings = orvalis::builtInUpdaterSettings();
   setIdentity(updaterSettings.currentVersion);
   // The engine's start-up parameter dump is for its developers, not for this app's standard error.
@@ -85,7 +90,14 @@ std::optional<QString> run(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   try {
-    const std::optional<QString> relaunch = run(argc, argv);
+    std::vector<char*> arguments(argv, argv + argc + 1);
+    if constexpr (!kEngineDebugging) {
+      orvalis::clearEngineSwitchVariables();
+      arguments = orvalis::withoutEngineSwitches(argc, argv);
+    }
+    // The application object keeps the count and the vector for its lifetime, which ends within run().
+    int count = static_cast<int>(arguments.size()) - 1;
+    const std::optional<QString> relaunch = run(count, arguments.data());
     if (relaunch && !orvalis::launchDetached(*relaunch)) {
       std::cerr << "update install failed: I/O error: cannot start " << relaunch->toStdString() << '\n';
       return 1;

@@ -74,7 +74,8 @@ std::optional<QString> run(int& argc, char* argv[]) {
 
   updater.check(orvalis::UpdateService::CheckKind::Startup);
 
-  orvalis::MainWindow window(*profile, commands, *services.urlOpener);
+  orvalis::UserActivation activation;
+  orvalis::MainWindow window(*profile, commands, *services.urlOpener, activation);
   window.show();
   window.activateWindow();
 

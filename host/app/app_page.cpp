@@ -8,13 +8,13 @@
 
 namespace orvalis {
 
-AppPage::AppPage(QWebEngineProfile* profile, UrlOpener& opener, QObject* parent)
-    : QWebEnginePage(profile, parent), opener_(opener) {
+AppPage::AppPage(QWebEngineProfile* profile, UrlOpener& opener, UserActivation& activation, QObject* parent)
+    : QWebEnginePage(profile, parent), opener_(opener), activation_(activation) {
   // Not calling openIn() refuses the window: no page is ever created for it.
   connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
     if (decideNewWindow(request.requestedUrl(), request.isUserInitiated()) ==
         NavigationDecision::OpenExternally)
-      openExternally(opener_, request.requestedUrl());
+      openExternally(opener_, activation_, request.requestedUrl());
     else
       std::cerr << "blocked new window: " << request.requestedUrl().toEncoded().left(200).toStdString()
                 << '\n';
@@ -26,7 +26,7 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     case NavigationDecision::Allow:
       return true;
     case NavigationDecision::OpenExternally:
-      openExternally(opener_, url);
+      openExternally(opener_, activation_, url);
       return false;
     case NavigationDecision::Block:
       break;

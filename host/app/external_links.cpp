@@ -17,9 +17,13 @@ std::string loggable(const QUrl& url) {
 
 }  // namespace
 
-bool openExternally(UrlOpener& opener, const QUrl& url) {
+bool openExternally(UrlOpener& opener, UserActivation& activation, const QUrl& url) {
   if (!isExternallyOpenable(url)) {
     std::cerr << "refused to open address: " << loggable(url) << '\n';
+    return false;
+  }
+  if (!activation.consume()) {
+    std::cerr << "refused to open address without a user action: " << loggable(url) << '\n';
     return false;
   }
   if (!opener.open(externalFormOf(url))) {

@@ -7,8 +7,9 @@
 
 namespace orvalis {
 
-HostBridge::HostBridge(const CommandDispatcher& commands, UrlOpener& opener, QObject* parent)
-    : QObject(parent), commands_(commands), opener_(opener) {}
+HostBridge::HostBridge(const CommandDispatcher& commands, UrlOpener& opener, UserActivation& activation,
+                       QObject* parent)
+    : QObject(parent), commands_(commands), opener_(opener), activation_(activation) {}
 
 void HostBridge::invoke(const QString& command, const QJsonValue& args, const QString& callId) {
   // Handlers may settle from a background task; the signal always goes out on the bridge's own thread,
@@ -27,6 +28,8 @@ void HostBridge::invoke(const QString& command, const QJsonValue& args, const QS
   commands_.dispatch(command, args, std::move(reply));
 }
 
-void HostBridge::openUrl(const QString& url) { openExternally(opener_, QUrl(url, QUrl::StrictMode)); }
+void HostBridge::openUrl(const QString& url) {
+  openExternally(opener_, activation_, QUrl(url, QUrl::StrictMode));
+}
 
 }  // namespace orvalis

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/command_dispatcher.hpp"
+#include "app/user_activation.hpp"
 #include "platform/url_opener.hpp"
 
 namespace orvalis {
@@ -15,7 +16,8 @@ class HostBridge final : public QObject {
   Q_OBJECT
 
  public:
-  HostBridge(const CommandDispatcher& commands, UrlOpener& opener, QObject* parent);
+  HostBridge(const CommandDispatcher& commands, UrlOpener& opener, UserActivation& activation,
+             QObject* parent);
 
   Q_INVOKABLE void invoke(const QString& command, const QJsonValue& args, const QString& callId);
   Q_INVOKABLE void openUrl(const QString& url);
@@ -26,6 +28,7 @@ class HostBridge final : public QObject {
  private:
   const CommandDispatcher& commands_;
   UrlOpener& opener_;
+  UserActivation& activation_;
 };
 
 }  // namespace orvalis

@@ -1,5 +1,6 @@
 #include "app/main_window.hpp"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
@@ -40,20 +41,22 @@ void paintBackground(QWidget& widget) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& commands, UrlOpener& opener)
-    : view_(new QWebEngineView(this)) {
+MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& commands, UrlOpener& opener,
+                       UserActivation& activation)
+    : view_(new QWebEngineView(this)), activation_(activation) {
   setObjectName(QStringLiteral("main"));
   setWindowTitle(QString::fromLatin1(identity::kProductName));
   setMinimumSize(kMinimumSize);
   paintBackground(*this);
   paintBackground(*view_);
 
-  auto* page = new AppPage(&profile, opener, view_);
+  auto* page = new AppPage(&profile, opener, activation_, view_);
   page->setBackgroundColor(kBackground);
   page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
 
   auto* channel = new QWebChannel(page);
-  channel->registerObject(QStringLiteral("orvalisHost"), new HostBridge(commands, opener, channel));
+  channel->registerObject(QStringLiteral("orvalisHost"),
+                          new HostBridge(commands, opener, activation_, channel));
   page->setWebChannel(channel, QWebEngineScript::MainWorld);
   page->scripts().insert(makeBridgeScript());
 
@@ -79,6 +82,17 @@ MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& comm
 
   view_->load(entryUrl());
   view_->setFocus();
+
+  // The engine's view gets its input through a widget of its own, made when it first shows; watching the
+  // application catches whichever widget of this window takes it. Qt drops the filter with the window.
+  qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (isUserAction(*event))
+    if (const auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
+      activation_.noteAction();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 // Window managers honour the minimum size hint; where none does (a bare X server, some tiling set-ups),

@@ -19,10 +19,9 @@ enum class NavigationDecision {
   Block,           // cancelled, nothing else happens
 };
 
-// The view only ever shows orvalis://app/. A navigation away that the engine reports as a clicked link opens
-// in the system browser; Qt 6.4 reports a script's navigation that follows a user's click that way too, so
-// those open there as well. Every other navigation away (redirects, forms, typed, script navigations without
-// a click) is cancelled.
+// The view only ever shows orvalis://app/. A navigation away that the engine reports as a clicked link is
+// for the system browser; Qt 6.4 reports any script's navigation that way too, so whether the user has just
+// acted decides it (openExternally). Every other navigation away (redirects, forms, typed) is cancelled.
 NavigationDecision decideNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
 // New windows (target="_blank", window.open) never open inside the app; a user-initiated one with an

@@ -1,5 +1,6 @@
-// The page inside the real host: boot console on screen, the bridge, link hand-off to the system opener,
-// the open-URL allow-list, the navigation guard, the app scheme's answers and the zoom hot-keys.
+// The page inside the real host: boot console on screen, the bridge, link hand-off to the system opener
+// (after a user's click only), the open-URL allow-list, the navigation guard, the app scheme's answers and
+// the zoom hot-keys.
 import { assert, findWindow, grab, runChecks, sleep, startApp, waitFor, x11 } from './harness.mjs';
 
 const app = await startApp(process.argv[2]);
@@ -33,6 +34,40 @@ await page.send('Page.addScriptToEvaluateOnNewDocument', {
 });
 
 const opened = (url) => app.opened().includes(url);
+
+/**
+ * Puts the element `make` (page script returning it) on top of the page and clicks it with the real pointer:
+ * X events, which the host counts as the user's action, unlike a script's click. The element stays until
+ * `removeClickPad()`.
+ */
+async function clickOnTop(make) {
+  await page.evaluate(`(() => {
+    const pad = (${make})();
+    pad.id = 'clickPad';
+    pad.style.cssText = 'display:block;position:fixed;left:0;top:0;width:400px;height:400px;z-index:100000;background:#102030';
+    document.body.appendChild(pad);
+  })()`);
+  await x11('xdotool', 'windowfocus', '--sync', window.id);
+  await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + 200), 'click', '1');
+}
+
+const removeClickPad = () => page.evaluate(`document.getElementById('clickPad')?.remove()`);
+
+/** A link to `href` opening a new window, as page script for clickOnTop. */
+const blankLink = (href) => `() => {
+  const a = document.createElement('a');
+  a.href = ${JSON.stringify(href)};
+  a.target = '_blank';
+  a.textContent = 'link';
+  return a;
+}`;
+
+/** A button running `script` when clicked, as page script for clickOnTop. */
+const button = (script) => `() => {
+  const b = document.createElement('button');
+  b.addEventListener('click', () => { ${script} });
+  return b;
+}`;
 
 const CONSOLE_RECT = `(() => {
   const box = document.getElementById('bootTerminal');
@@ -100,45 +135,49 @@ await runChecks(app, [
     },
   ],
   [
-    'a web link with target=_blank goes to the system opener and the view stays',
+    'a clicked web link with target=_blank goes to the system opener and the view stays',
     async () => {
-      await page.evaluate(`(() => {
-        const a = document.createElement('a');
-        a.href = 'https://example.org/x';
-        a.target = '_blank';
-        a.textContent = 'link';
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-      })()`);
+      await clickOnTop(blankLink('https://example.org/x'));
       await waitFor('xdg-open to receive the link', () => opened('https://example.org/x'), { timeoutMs: 20000 });
+      await removeClickPad();
       assert((await page.evaluate('location.href')) === 'orvalis://app/index.html', 'the view navigated');
     },
   ],
   [
-    "the host's own interceptor hands on a mail link the page does not handle",
+    "the host's own interceptor hands on a clicked mail link the page does not handle",
     async () => {
-      await page.evaluate(`(() => {
-        const a = document.createElement('a');
-        a.href = 'mailto:quakes@example.org';
-        a.target = '_blank';
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-      })()`);
+      await clickOnTop(blankLink('mailto:quakes@example.org'));
       await waitFor('xdg-open to receive the mail link', () => opened('mailto:quakes@example.org'), {
         timeoutMs: 20000,
       });
+      await removeClickPad();
+    },
+  ],
+  [
+    'a script cannot open addresses without a user action, nor more than one per action',
+    async () => {
+      const refused = (url) => app.stderr().includes(`refused to open address without a user action: ${url}\n`);
+      await page.evaluate(`window.orvalisHost.openUrl('https://example.org/unasked')`);
+      await waitFor('the refusal', () => refused('https://example.org/unasked'), { timeoutMs: 20000 });
+      await clickOnTop(button(`for (let i = 0; i < 5; i++) window.orvalisHost.openUrl('https://example.org/loop' + i);`));
+      await waitFor('the first address', () => opened('https://example.org/loop0'), { timeoutMs: 20000 });
+      await waitFor('the other four to be refused', () => refused('https://example.org/loop4'), { timeoutMs: 20000 });
+      await removeClickPad();
+      const handed = app.opened().filter((url) => /loop|unasked/.test(url));
+      assert(handed.join() === 'https://example.org/loop0', `handed to the system: ${handed.join(', ')}`);
     },
   ],
   [
     'open-URL refuses addresses outside http, https, mailto and tel',
     async () => {
-      await page.evaluate(`['file:///etc/passwd', 'javascript:alert(1)', 'orvalis://app/index.html', 'smb://host/share']
-        .forEach((url) => window.orvalisHost.openUrl(url))`);
-      // A web address sent after them proves the refused ones have been processed.
-      await page.evaluate(`window.orvalisHost.openUrl('https://example.org/after')`);
+      // A web address sent after them proves the refused ones have been processed; the refused ones do not
+      // use up the click.
+      await clickOnTop(button(`
+        ['file:///etc/passwd', 'javascript:alert(1)', 'orvalis://app/index.html', 'smb://host/share']
+          .forEach((url) => window.orvalisHost.openUrl(url));
+        window.orvalisHost.openUrl('https://example.org/after');`));
       await waitFor('the marker address', () => opened('https://example.org/after'), { timeoutMs: 20000 });
+      await removeClickPad();
       const leaked = app.opened().filter((url) => !url.startsWith('https://example.org/') && !url.startsWith('mailto:'));
       assert(leaked.length === 0, `handed to the system: ${leaked.join(', ')}`);
       assert(app.stderr().includes('refused to open address: file:///etc/passwd'), 'refusal not logged');
@@ -148,9 +187,15 @@ await runChecks(app, [
     'navigation away from the app never leaves the view',
     async () => {
       // The engine reports a script's location change as a link navigation: a web address goes to the
-      // system browser, anything else is cancelled. Forms and script-opened windows are cancelled.
+      // system browser right after a user's action, anything else is cancelled. Forms and script-opened
+      // windows are cancelled.
+      await clickOnTop(button(`location.href = 'https://example.org/away';`));
+      await waitFor('the web address to reach the system browser', () => opened('https://example.org/away'), {
+        timeoutMs: 20000,
+      });
+      await removeClickPad();
       await page.evaluate(`(() => {
-        location.href = 'https://example.org/away';
+        location.href = 'https://example.org/unclicked';
         setTimeout(() => { location.href = 'orvalis://elsewhere/index.html'; }, 200);
         setTimeout(() => {
           const form = document.createElement('form');
@@ -161,17 +206,17 @@ await runChecks(app, [
         }, 400);
         setTimeout(() => window.open('https://example.org/popup'), 600);
       })()`);
-      await waitFor('the web address to reach the system browser', () => opened('https://example.org/away'), {
-        timeoutMs: 20000,
-      });
       await waitFor('the script window to be refused', () => app.stderr().includes('blocked new window'), {
         timeoutMs: 20000,
       });
       assert((await page.evaluate('location.href')) === 'orvalis://app/index.html', 'the view left the app');
-      const leaked = app.opened().filter((url) => /elsewhere|form|popup/.test(url));
+      const leaked = app.opened().filter((url) => /unclicked|elsewhere|form|popup/.test(url));
       assert(leaked.length === 0, `handed to the system: ${leaked.join(', ')}`);
       // The page policy (form-action 'none') refuses the form before the host sees it.
-      for (const line of ['blocked navigation: orvalis://elsewhere/index.html'])
+      for (const line of [
+        'refused to open address without a user action: https://example.org/unclicked',
+        'blocked navigation: orvalis://elsewhere/index.html',
+      ])
         assert(app.stderr().includes(line), `not logged: ${line}`);
     },
   ],

@@ -9,6 +9,7 @@ export default defineConfig({
       eonetHost: 'https://eonet.gsfc.nasa.gov',
       statsEndpoint: '',
       donationUrl: '',
+      appVersion: '1.0.0',
     }),
   },
   test: {

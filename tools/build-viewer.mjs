@@ -3,7 +3,9 @@
 //   node tools/build-viewer.mjs --out <dist-dir> --data <data-bundle-dir> [--set <name>=<value> ...] [--main <entry.ts>]
 //
 // --set overrides one build setting (usgsHost, emscHost, emscEventPageHost, eonetHost, statsEndpoint,
-// donationUrl); the settings reach the page as one JSON value, so no value can break its syntax.
+// donationUrl, appVersion); the settings reach the page as one JSON value, so no value can break its syntax.
+// The CMake build passes its project version as appVersion; a build of the page alone reads it from
+// CMakeLists.txt, so that the version has one home.
 // --main swaps the page's main script for another entry (the benchmarks' page, which boots the real one).
 //
 // 1. esbuild bundles the four page scripts (boot logger, page start, main, end scripts);
@@ -30,6 +32,12 @@ const { values: args } = parseArgs({
 const outDir = resolve(args.out);
 const dataDir = resolve(args.data);
 
+function projectVersion() {
+  const match = /project\(\s*Orvalis\s+VERSION\s+(\S+)/.exec(readFileSync(join(root, 'CMakeLists.txt'), 'utf8'));
+  if (!match) throw new Error('CMakeLists.txt names no project version');
+  return match[1];
+}
+
 const DEFAULT_BUILD_CONFIG = {
   usgsHost: 'https://earthquake.usgs.gov',
   emscHost: 'https://www.seismicportal.eu',
@@ -37,6 +45,7 @@ const DEFAULT_BUILD_CONFIG = {
   eonetHost: 'https://eonet.gsfc.nasa.gov',
   statsEndpoint: '',
   donationUrl: '',
+  appVersion: '',
 };
 function parseSettings(pairs) {
   const settings = {};
@@ -49,6 +58,11 @@ function parseSettings(pairs) {
   return settings;
 }
 const buildConfig = { ...DEFAULT_BUILD_CONFIG, ...parseSettings(args.set) };
+buildConfig.appVersion ||= projectVersion();
+// The version is written into the page's markup as well as its scripts.
+if (!/^\d+\.\d+\.\d+(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?$/.test(buildConfig.appVersion)) {
+  throw new Error(`appVersion ${buildConfig.appVersion} is not a version`);
+}
 
 // The vendor libraries arrive as classic scripts that set globals; page modules import them by package
 // name for their types, and this plugin hands them the globals at run time.
@@ -173,6 +187,8 @@ async function assemblePage() {
   };
   replace('<!-- @STYLE -->', `<style>\n${inlineSafe(styleText())}</style>`);
   replace('<!-- @DATA -->', dataBlockMarkup());
+  if (!html.includes('<!-- @VERSION -->')) throw new Error('template lacks <!-- @VERSION -->');
+  html = html.replaceAll('<!-- @VERSION -->', buildConfig.appVersion);
   for (const [name, entry] of Object.entries(scriptEntries)) {
     const code = await bundle(entry);
     replace(`<!-- @SCRIPT:${name} -->`, `<script>\n${inlineSafe(deferredEntries.has(name) ? deferred(code) : code)}</script>`);

@@ -2,7 +2,7 @@
 // even when the main script stopped early (for example without the 3D engine).
 import { BUILD_CONFIG } from './runtime/buildConfig';
 import { hostBridge } from './runtime/hostBridge';
-import { APP_VERSION, beaconBody, beaconPlatform } from './runtime/openCounter';
+import { beaconBody, beaconPlatform } from './runtime/openCounter';
 import { wireSupportPanel } from './ui/supportPanel';
 
 const BEACON_DELAY_MS = 1500;
@@ -18,7 +18,7 @@ function wireUpdateRow(): void {
   row.hidden = false;
   row.style.removeProperty('display');
   const hint = document.getElementById('appVersionHint');
-  if (hint) hint.textContent = translate('update_current', { version: APP_VERSION });
+  if (hint) hint.textContent = translate('update_current', { version: BUILD_CONFIG.appVersion });
   const button = document.getElementById('updateCheckBtn') as HTMLButtonElement | null;
   button?.addEventListener('click', async () => {
     button.disabled = true;
@@ -38,7 +38,7 @@ function armOpenCounter(): void {
   const sendLater = (): void => {
     window.setTimeout(() => {
       try {
-        navigator.sendBeacon(BUILD_CONFIG.statsEndpoint, beaconBody(platform, document.documentElement.lang));
+        navigator.sendBeacon(BUILD_CONFIG.statsEndpoint, beaconBody(platform, document.documentElement.lang, BUILD_CONFIG.appVersion));
       } catch {
         // A refused beacon changes nothing for the user.
       }

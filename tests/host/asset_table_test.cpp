@@ -158,5 +158,20 @@ TEST(EmbeddedAssets, SortedAndEveryEntryDecodes) {
     EXPECT_NE(table.find(path), nullptr) << path;
 }
 
+// The page shows and reports the version the build gave it, the one the updater compares, not a copy.
+TEST(EmbeddedAssets, ThePageCarriesTheProjectVersion) {
+  const auto index = AssetTable(embeddedAssets()).read("/index.html");
+  ASSERT_TRUE(index.has_value());
+  const std::string& page = index->bytes;
+  const std::string version = ORVALIS_TEST_PROJECT_VERSION;
+  EXPECT_NE(page.find("appVersion: \"" + version + '"'), std::string::npos) << "the scripts' build settings";
+  std::size_t headings = 0;
+  for (auto at = page.find("<h3>Orvalis " + version + " — "); at != std::string::npos;
+       at = page.find("<h3>Orvalis " + version + " — ", at + 1))
+    ++headings;
+  EXPECT_EQ(headings, 8u) << "the terms of use in each language";
+  EXPECT_EQ(page.find("@VERSION"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvalis

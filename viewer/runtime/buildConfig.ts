@@ -13,6 +13,8 @@ export interface BuildConfig {
   statsEndpoint: string;
   /** Address behind the support panel's donation button. */
   donationUrl: string;
+  /** The application's version: the CMake project's, which the host's updater compares. */
+  appVersion: string;
 }
 
 declare const __BUILD_CONFIG__: BuildConfig;

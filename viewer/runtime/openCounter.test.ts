@@ -13,7 +13,9 @@ describe('open counter', () => {
   });
 
   it('sends its members in a fixed order with a two-letter language', () => {
-    expect(beaconBody('macos', 'pt-BR')).toBe('{"app":"Orvalis","event":"open","platform":"macos","lang":"pt","v":"1.0.0"}');
-    expect(JSON.parse(beaconBody('windows', '')).lang).toBe('xx');
+    expect(beaconBody('macos', 'pt-BR', '1.2.0-rc.1')).toBe(
+      '{"app":"Orvalis","event":"open","platform":"macos","lang":"pt","v":"1.2.0-rc.1"}',
+    );
+    expect(JSON.parse(beaconBody('windows', '', '1.2.0')).lang).toBe('xx');
   });
 });

@@ -1,6 +1,5 @@
 // The open counter's message: one anonymous "open" event per start, no cookie, no identifier.
 
-export const APP_VERSION = '1.0.0';
 const APP_SCHEME = 'orvalis:';
 
 /** The platform the usage beacon reports, or null when the page is not served by the desktop host. */
@@ -9,7 +8,7 @@ export function beaconPlatform(protocol: string, userAgent: string): string | nu
   return userAgent.includes('Windows') ? 'windows' : 'macos';
 }
 
-export function beaconBody(platform: string, documentLang: string): string {
+export function beaconBody(platform: string, documentLang: string, version: string): string {
   const lang = documentLang.slice(0, 2) || 'xx';
-  return JSON.stringify({ app: 'Orvalis', event: 'open', platform, lang, v: APP_VERSION });
+  return JSON.stringify({ app: 'Orvalis', event: 'open', platform, lang, v: version });
 }

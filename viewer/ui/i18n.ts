@@ -2,9 +2,9 @@
 // in place, the language buttons, and the remembered choice.
 import { isTourActive, renderTourStep } from '../camera/tour';
 import { refreshAllListsLanguage } from './lists';
-import { APP_VERSION } from '../runtime/openCounter';
 import { syncPanelSelect } from './listbox';
 import { parseRichText, type RichNode } from './richText';
+import { BUILD_CONFIG } from '../runtime/buildConfig';
 import { getDayTrailLength } from '../runtime/settings';
 import { retranslateStatus } from '../runtime/statusLine';
 import { pickInitialLang, setCurrentLang, t, type Lang } from '../runtime/translate';
@@ -124,7 +124,7 @@ function writeTrailLengthValue(): void {
 /** The version line under the update button; the end scripts write it first, in the language of that moment. */
 function writeVersionHint(): void {
   const hint = document.getElementById('appVersionHint');
-  if (hint) hint.textContent = t('update_current', { version: APP_VERSION });
+  if (hint) hint.textContent = t('update_current', { version: BUILD_CONFIG.appVersion });
 }
 
 export function applyLanguage(lang: string): void {

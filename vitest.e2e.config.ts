@@ -1,12 +1,15 @@
 import { defineConfig } from 'vitest/config';
 
-// Page tests: a real browser per file, run one file at a time so two cores are not oversubscribed.
+// Page tests: one browser per file (tests/page/setup.ts closes it), files one after another so the two cores
+// go to the software renderer of one page at a time.
 export default defineConfig({
   test: {
     include: ['tests/page/**/*.e2e.ts'],
+    setupFiles: ['tests/page/setup.ts'],
     environment: 'node',
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
+    reporters: ['default', './tests/page/fileTimesReporter.ts'],
   },
 });

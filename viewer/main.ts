@@ -33,6 +33,7 @@ import { updateCoastlineLOD } from './runtime/coastlines';
 import { autoSpin, setFrameSteps } from './runtime/frameLoop';
 import { positionLayout } from './runtime/layout';
 import { connectZoomRails, updateFlatMorph } from './runtime/morph';
+import { updateMotionState } from './runtime/motionState';
 import { renderScene, volcanoGroup } from './runtime/scene';
 import { initScene } from './runtime/sceneSetup';
 import { applyZoomRails } from './runtime/zoomRails';
@@ -93,6 +94,8 @@ function wireFrameLoop(): void {
     refreshStaticLayerOpacities,
     // 17. Render.
     renderScene,
+    // 18. Whether the view has come to rest.
+    updateMotionState,
   ]);
 }
 

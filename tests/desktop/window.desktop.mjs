@@ -1,5 +1,5 @@
 // The window itself: dark from the first frame, its size, position, title and minimum size.
-import { assert, findWindow, grab, runChecks, sleep, startApp, windowGeometry, x11 } from './harness.mjs';
+import { assert, findWindow, grab, runChecks, sleep, startApp, waitFor, windowGeometry, x11 } from './harness.mjs';
 
 const SCREEN = { width: 1920, height: 1080 };
 const BACKGROUND = [5, 7, 13];
@@ -54,14 +54,25 @@ await runChecks(app, [
   [
     'cannot be made smaller than 900x600, and stays resizable',
     async () => {
+      // The window answers a request it must refuse by keeping (or taking back) its minimum size; either way the
+      // size it settles at is read, never a size caught on a clock.
+      const before = await windowGeometry(window.id);
       await x11('xdotool', 'windowsize', window.id, '500', '400');
-      await sleep(1500);
-      const small = await windowGeometry(window.id);
-      assert(small.width >= 900 && small.height >= 600, `resized to ${small.width}x${small.height}`);
+      let small = before;
+      await waitFor('the resize to reach the window', async () => {
+        small = await windowGeometry(window.id);
+        return small.width !== before.width || small.height !== before.height;
+      }, { timeoutMs: 20000 });
+      await waitFor('the window to hold its minimum size', async () => {
+        small = await windowGeometry(window.id);
+        return small.width >= 900 && small.height >= 600;
+      }, { timeoutMs: 20000 }).catch(() => assert(false, `resized to ${small.width}x${small.height}`));
       await x11('xdotool', 'windowsize', window.id, '1000', '700');
-      await sleep(1500);
-      const larger = await windowGeometry(window.id);
-      assert(larger.width === 1000 && larger.height === 700, `resized to ${larger.width}x${larger.height}`);
+      let larger = small;
+      await waitFor('the window to take the larger size', async () => {
+        larger = await windowGeometry(window.id);
+        return larger.width === 1000 && larger.height === 700;
+      }, { timeoutMs: 20000 }).catch(() => assert(false, `resized to ${larger.width}x${larger.height}`));
     },
   ],
   [

@@ -2,11 +2,12 @@
 // that keeps the grabbed point under the cursor, the flat map and back, and hover tooltips of drawn quakes.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { goOffline, openSession, type Session, shot } from './harness';
+import { goOffline, openSession, type Session, shot, viewSettled } from './harness';
 
 const USGS_FEED = 'https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/all_week.geojson';
-const WIDTH = 1440;
-const HEIGHT = 900;
+// 16:10, as the rails below assume; pixel figures scale with the height.
+const WIDTH = 1024;
+const HEIGHT = 640;
 // The start camera (0, 4, 16) looks at the centre along this latitude on the 90° W meridian; zooming keeps the ray.
 const RAY_LAT = (Math.atan2(4, 16) * 180) / Math.PI;
 const TAN_HALF_FOV = Math.tan((25 * Math.PI) / 180);
@@ -154,10 +155,6 @@ async function wheelNotches(page: Page, count: number, deltaY: number): Promise<
   );
 }
 
-async function settle(page: Page, ms = 1500): Promise<void> {
-  await page.waitForTimeout(ms);
-}
-
 let session: Session;
 let page: Page;
 
@@ -210,17 +207,17 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
     const c = await canvasBox(page);
     await page.mouse.move(c.cx, c.cy);
     await wheelNotches(page, 20, 120);
-    await settle(page);
+    await viewSettled(page);
     expect(await litHalfWidth(page, c)).toBeCloseTo(silhouetteRadius(RAIL_MAX), -1);
     for (let i = 0; i < 6; i++) await page.mouse.wheel(0, -120);
-    await settle(page);
+    await viewSettled(page);
     // Six steps of 0.975 each bring the camera in.
     expect(await litHalfWidth(page, c)).toBeCloseTo(silhouetteRadius(RAIL_MAX * Math.pow(0.95 ** 0.5, 6)), -1);
     await wheelNotches(page, 120, -120);
-    await settle(page);
+    await viewSettled(page);
     // On the closest rail the 1° neighbour sits where the projection for that distance puts it.
     const b = project(RAY_LAT, -89, RAIL_MIN, c);
-    expect(b.x - c.cx).toBeGreaterThan(150);
+    expect(b.x - c.cx).toBeGreaterThan(HEIGHT / 6);
     await expectTooltipAt(page, b.x, b.y, 'Offset point B');
   });
 
@@ -228,18 +225,18 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
     const c = await canvasBox(page);
     // From beyond level 10's distance a zoom-out press keeps the level and snaps onto it.
     await wheelNotches(page, 40, 120);
-    await settle(page, 800);
+    await viewSettled(page);
     await page.click('#toolZoomOut');
-    await settle(page);
+    await viewSettled(page);
     expect(await litHalfWidth(page, c)).toBeCloseTo(silhouetteRadius(levelDistance(10)), -1);
     // Each press steps from the level the camera is at, so let every flight land first.
     for (const level of [9, 8]) {
       await page.click('#toolZoomIn');
-      await settle(page);
+      await viewSettled(page);
       expect(await litHalfWidth(page, c)).toBeCloseTo(silhouetteRadius(levelDistance(level)), -1);
     }
     await page.click('#toolZoomOut');
-    await settle(page);
+    await viewSettled(page);
     expect(await litHalfWidth(page, c)).toBeCloseTo(silhouetteRadius(levelDistance(9)), -1);
     await shot(page, 'camera-level9.png');
   });
@@ -253,7 +250,7 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
     // A slow last step: the release coasts only about 1 / 0.12 ≈ 8 px further.
     await page.mouse.move(a.x + 121, a.y + 60);
     await page.mouse.up();
-    await settle(page, 2500);
+    await viewSettled(page);
     await expectTooltipAt(page, a.x + 121 + 8, a.y + 60, 'Grab point <A>');
     // The compass needle has turned with the globe's tilt but stays upright: north is kept up on screen.
     const needle = await page.locator('#northNeedle').getAttribute('transform');
@@ -267,7 +264,7 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
       page.evaluate(() => ['toolFlat', 'toolGlobe'].map((id) => document.getElementById(id)!.classList.contains('active')));
     expect(await litShare(page, c.cx - 300, c.cy - 300)).toBeLessThan(0.05);
     await page.click('#toolFlat');
-    await settle(page, 2500);
+    await viewSettled(page);
     await shot(page, 'camera-flat.png');
     expect(await activeProjection()).toEqual([true, false]);
     // The zoom fraction of level 9 is held onto the flat rails, and the map lies north up, unturned: the quake
@@ -279,7 +276,7 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
     expect(await page.locator('#northEquator').getAttribute('ry')).toBe('0.40');
     expect(await page.locator('#northNeedle').getAttribute('opacity')).toBe('1');
     await page.click('#toolGlobe');
-    await settle(page, 2500);
+    await viewSettled(page);
     expect(await activeProjection()).toEqual([false, true]);
     expect(await litShare(page, c.cx - 300, c.cy - 300)).toBeLessThan(0.05);
     expect(await litShare(page, c.cx, c.cy)).toBeGreaterThan(0.9);
@@ -291,7 +288,7 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
   it('opens the selection callout from the list, anchored on the quake, and closes it', async () => {
     const c = await canvasBox(page);
     await page.locator('#recentList .recent-item', { hasText: 'Grab point <A>' }).click();
-    await settle(page, 2000);
+    await viewSettled(page);
     await shot(page, 'camera-callout.png');
     expect(await page.locator('#infoBox').isVisible()).toBe(true);
     expect(await page.locator('#infoBoxContent .t-place').textContent()).toBe('Grab point <A>');

@@ -25,18 +25,27 @@ export interface PageServer {
   close(): Promise<void>;
 }
 
+// The built files, read once per test file: every page boot asks for the same dozens of megabytes.
+const servedFiles = new Map<string, Buffer | null>();
+
+function builtFile(file: string): Buffer | null {
+  if (!servedFiles.has(file)) servedFiles.set(file, existsSync(file) ? readFileSync(file) : null);
+  return servedFiles.get(file) ?? null;
+}
+
 /** Serves the built page folder on 127.0.0.1; `block` paths answer 404 to simulate a missing file. */
 export async function servePage(block: string[] = []): Promise<PageServer> {
   const server: Server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const rel = normalize(path === '/' ? '/index.html' : path).replace(/^\/+/, '');
     const file = join(DIST_DIR, rel);
-    if (block.includes('/' + rel) || !file.startsWith(DIST_DIR) || !existsSync(file)) {
+    const body = block.includes('/' + rel) || !file.startsWith(DIST_DIR) ? null : builtFile(file);
+    if (!body) {
       res.writeHead(404).end();
       return;
     }
     res.writeHead(200, { 'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
-    res.end(readFileSync(file));
+    res.end(body);
   });
   await new Promise<void>((ok) => server.listen(0, '127.0.0.1', ok));
   const { port } = server.address() as AddressInfo;
@@ -59,6 +68,8 @@ export interface Session {
 }
 
 export interface SessionOptions {
+  /** The window; tests that do not check the layout keep the default, which is small because every rendered
+   * pixel costs the software renderer. */
   width?: number;
   height?: number;
   reducedMotion?: boolean;
@@ -77,27 +88,50 @@ export async function goOffline(context: BrowserContext): Promise<void> {
   await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route: Route) => route.abort('internetdisconnected'));
 }
 
+// A 16:10 window, as the layout is drawn for, with half the pixels of 1440 × 900.
+const DEFAULT_WIDTH = 1024;
+const DEFAULT_HEIGHT = 640;
+
+const BROWSER_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--use-gl=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--ignore-gpu-blocklist',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// One browser per test file: a launch costs seconds on two cores, a context a fraction of that, and a context
+// is as isolated as a browser for what these tests touch (storage, routes, the page policy, the viewport).
+let sharedBrowser: { browser: Promise<Browser>; home: string } | undefined;
+
+function fileBrowser(): Promise<Browser> {
+  if (!sharedBrowser) {
+    const home = mkdtempSync(join(tmpdir(), 'orvalis-page-'));
+    const browser = chromium.launch({ executablePath: '/usr/bin/chromium', args: BROWSER_ARGS, env: { ...process.env, HOME: home } });
+    sharedBrowser = { browser, home };
+  }
+  return sharedBrowser.browser;
+}
+
+/** Closes the test file's browser; the page-test set-up runs this after each file. */
+export async function closeFileBrowser(): Promise<void> {
+  if (!sharedBrowser) return;
+  const { browser, home } = sharedBrowser;
+  sharedBrowser = undefined;
+  await (await browser).close();
+  rmSync(home, { recursive: true, force: true });
+}
+
 export async function openSession(options: SessionOptions = {}): Promise<Session> {
   const server = await servePage(options.block);
-  const home = mkdtempSync(join(tmpdir(), 'orvalis-page-'));
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--use-gl=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--ignore-gpu-blocklist',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-    env: { ...process.env, HOME: home },
-  });
+  const browser = await fileBrowser();
   const context = await browser.newContext({
-    viewport: { width: options.width ?? 1440, height: options.height ?? 900 },
+    viewport: { width: options.width ?? DEFAULT_WIDTH, height: options.height ?? DEFAULT_HEIGHT },
     reducedMotion: options.reducedMotion ? 'reduce' : 'no-preference',
     locale: options.locale ?? 'en-US',
   });
@@ -122,9 +156,8 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
     consoleLines,
     policyViolations,
     async close() {
-      await browser.close();
+      await context.close();
       await server.close();
-      rmSync(home, { recursive: true, force: true });
       if (!options.allowPolicyViolations && policyViolations.length)
         throw new Error(`the page policy refused: ${policyViolations.join('; ')}`);
     },
@@ -177,4 +210,20 @@ export function meanDiff(a: Buffer, b: Buffer): number {
   let sum = 0;
   for (let i = 0; i < a.length; i++) if (i % 4 !== 3) sum += Math.abs(a[i] - b[i]);
   return sum / ((a.length / 4) * 3);
+}
+
+/**
+ * Waits until the view has come to rest: the page writes data-motion="still" on its root element once the
+ * camera, the globe's turn and the morph have held for two frames. Two frames pass first, so a flight or a
+ * coast that the last action asked for has begun before stillness counts.
+ */
+export async function viewSettled(page: Page, timeout = 120_000): Promise<void> {
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await page.waitForFunction(() => document.documentElement.dataset.motion === 'still', null, { timeout });
+}
+
+/** Waits until the Earth photo has loaded (or failed) and a frame has drawn the globe with it. */
+export async function earthPhotoSettled(page: Page, timeout = 120_000): Promise<void> {
+  await page.waitForFunction(() => document.documentElement.dataset.earthPhoto !== undefined, null, { timeout });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 }

@@ -37,7 +37,9 @@ describe('page policy', () => {
       } catch {
         fetched = 'refused';
       }
-      await new Promise((done) => setTimeout(done, 300));
+      // The inline handler, had it been allowed, runs before a listener added afterwards.
+      const img = styled.querySelector('img') as HTMLImageElement;
+      if (!img.complete) await new Promise((done) => img.addEventListener('error', done, { once: true }));
       const span = styled.querySelector('span') as HTMLElement;
       return {
         injected: (window as unknown as { __injected?: boolean }).__injected === true,
@@ -46,8 +48,10 @@ describe('page policy', () => {
       };
     });
     expect(outcome).toEqual({ injected: false, fetched: 'refused', spanColour: expect.not.stringMatching(/255, 0, 0/) });
-    const directives = session.policyViolations.map((v) => v.split(' ')[0]);
-    expect(directives).toEqual(expect.arrayContaining(['script-src-elem', 'script-src-attr', 'style-src-attr', 'connect-src']));
+    // The reports reach the test through a binding, each in its own message.
+    await expect
+      .poll(() => session!.policyViolations.map((v) => v.split(' ')[0]))
+      .toEqual(expect.arrayContaining(['script-src-elem', 'script-src-attr', 'style-src-attr', 'connect-src']));
     expect(session.policyViolations).toContain('connect-src https://unlisted.example.org/steal');
   }, 180_000);
 });

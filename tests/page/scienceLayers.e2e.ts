@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { DIST_DIR, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session, shot } from './harness';
+import { DIST_DIR, earthPhotoSettled, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session, shot, viewSettled } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -37,7 +37,8 @@ async function startPage(session: Session): Promise<Page> {
   page.setDefaultTimeout(60_000);
   await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
   await page.waitForFunction(() => /records/.test(document.getElementById('status')?.textContent ?? ''), null, { timeout: 120_000 });
-  await page.waitForTimeout(800);
+  // Every test compares pixels; the photo skin must already be on the globe.
+  await earthPhotoSettled(page);
   return page;
 }
 
@@ -225,7 +226,7 @@ describe('reference layers and lists', () => {
       await page.locator('#quakeSize').fill('5');
       await openLayersPanel(page);
       await page.click('#toolFlat');
-      await page.waitForTimeout(1500);
+      await viewSettled(page);
       base = await globePixels(page);
     }, 180_000);
 
@@ -309,18 +310,18 @@ describe('failures', () => {
     session.consoleLines.length = 0;
   });
 
+  // The last column: the layer's own rows, which its switch shows and the failure hides again.
   it.each([
-    ['slabToggle', 'truncated', 'Subducting slabs (Slab2)', 'Slab2 data failed to load'],
-    ['graceToggle', 'missing', 'Water storage change', 'GRACE data failed to load'],
-  ])('turns %s back off with a status when its file is %s', async (toggle, _how, label, warning) => {
+    ['slabToggle', 'truncated', 'Subducting slabs (Slab2)', 'Slab2 data failed to load', []],
+    ['graceToggle', 'missing', 'Water storage change', 'GRACE data failed to load', ['graceYearRow', 'legendGrace']],
+  ])('turns %s back off with a status when its file is %s', async (toggle, _how, label, warning, rows) => {
     await openLayersPanel(page);
     const base = await globePixels(page);
     await flipSwitch(page, toggle);
     await poll(() => page.locator('#' + toggle).isChecked()).toBe(false);
     expect(await status(page)).toBe(`${label} unavailable: its data failed to load`);
     expect(session.consoleLines.some((l) => l.startsWith('warning: ' + warning))).toBe(true);
-    expect(await page.locator('#graceYearRow').isVisible()).toBe(false);
-    expect(await page.locator('#legendGrace').isVisible()).toBe(false);
+    for (const row of rows) expect(await page.locator('#' + row).isVisible(), row).toBe(false);
     expect(meanDiff(base, await globePixels(page))).toBeLessThan(0.2);
   });
 });

@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { DIST_DIR, goOffline, openSession, type Session } from './harness';
+import { DIST_DIR, goOffline, openSession, type Session, viewSettled } from './harness';
 
 // A software renderer on a busy machine may take seconds per frame.
 const POLL = { timeout: 60_000, interval: 250 };
@@ -74,25 +74,9 @@ const panelOpen = (page: Page) =>
     return [!document.getElementById('searchPanel')!.hidden, b.classList.contains('active'), b.getAttribute('aria-expanded')];
   });
 
-/**
- * Lets a 0.9 s flight or morph finish: that much wall time and, because the frame loop caps its step at 0.1 s,
- * at least ten frames, which a software renderer on a busy machine may take many seconds to draw.
- */
-async function settle(page: Page): Promise<void> {
-  await page.waitForTimeout(1000);
-  await page.evaluate(
-    () =>
-      new Promise<void>((done) => {
-        let n = 0;
-        const step = () => (++n < 12 ? requestAnimationFrame(step) : done());
-        requestAnimationFrame(step);
-      }),
-  );
-}
-
 /** The place named in the hover tooltip at the view's centre, once the flight has put something there. */
 async function expectQuakeAtCentre(page: Page, place: string): Promise<void> {
-  await settle(page);
+  await viewSettled(page);
   // The drawing is shifted to centre the view in the band the panels leave free, so its centre is the view's.
   const { cx, cy } = await page.evaluate(() => {
     const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
@@ -177,17 +161,40 @@ describe('place search', { timeout: 300_000 }, () => {
 
   it('closes 150 ms after the input loses focus, and not when the focus comes back in time', async () => {
     await typeQuery(page, 'tok');
-    await page.evaluate(() => {
-      const input = document.getElementById('searchInput') as HTMLInputElement;
-      input.blur();
-      setTimeout(() => input.focus(), 60);
-    });
-    await page.waitForTimeout(400);
-    expect((await panelOpen(page))[0]).toBe(true);
-    await page.evaluate(() => (document.getElementById('searchInput') as HTMLInputElement).blur());
-    await page.waitForTimeout(100);
-    expect((await panelOpen(page))[0]).toBe(true);
-    await expect.poll(async () => (await panelOpen(page))[0], POLL).toBe(false);
+    // Timed on the page's own clock: its timers run in the order they are due, however busy the machine is.
+    const closedWithFocusBack = await page.evaluate(
+      () =>
+        new Promise<boolean>((done) => {
+          const input = document.getElementById('searchInput') as HTMLInputElement;
+          const panel = document.getElementById('searchPanel')!;
+          let closed = false;
+          const watch = new MutationObserver(() => (closed ||= panel.hidden));
+          watch.observe(panel, { attributes: true, attributeFilter: ['hidden'] });
+          input.blur();
+          setTimeout(() => input.focus(), 60);
+          setTimeout(() => {
+            watch.disconnect();
+            done(closed);
+          }, 400);
+        }),
+    );
+    expect(closedWithFocusBack).toBe(false);
+    const closedAfterMs = await page.evaluate(
+      () =>
+        new Promise<number>((done) => {
+          const panel = document.getElementById('searchPanel')!;
+          const blurredAt = performance.now();
+          const watch = new MutationObserver(() => {
+            if (!panel.hidden) return;
+            watch.disconnect();
+            done(performance.now() - blurredAt);
+          });
+          watch.observe(panel, { attributes: true, attributeFilter: ['hidden'] });
+          (document.getElementById('searchInput') as HTMLInputElement).blur();
+        }),
+    );
+    expect(closedAfterMs).toBeGreaterThanOrEqual(150);
+    expect(await panelOpen(page)).toEqual([false, false, 'false']);
   });
 
   it.each([
@@ -213,7 +220,7 @@ describe('place search', { timeout: 300_000 }, () => {
 
   it('a mouse press on a row flies there, on the flat map too', { timeout: 900_000 }, async () => {
     await page.click('#toolFlat');
-    await settle(page);
+    await viewSettled(page);
     await typeQuery(page, 'japan');
     await expect.poll(async () => (await rows(page))[0]?.name, POLL).toBe('Japan');
     const row = await page.locator('#searchResults > *').first().boundingBox();

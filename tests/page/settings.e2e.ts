@@ -2,7 +2,7 @@
 // day range following the time range, and the visible effect of every control on the globe.
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session } from './harness';
+import { earthPhotoSettled, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -31,7 +31,7 @@ beforeAll(async () => {
   await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
   await page.waitForFunction(() => /records/.test(document.getElementById('status')?.textContent ?? ''), null, { timeout: 120_000 });
   // Later tests compare pixels; the photo skin must already be on the globe.
-  await page.waitForTimeout(800);
+  await earthPhotoSettled(page);
 }, 180_000);
 
 afterAll(async () => {
@@ -230,12 +230,29 @@ describe('layers panel', () => {
     expect(meanDiff(base, restored)).toBeLessThan(0.1);
   });
 
-  it('keeps the switches of layers that bring their own data inert, and off', async () => {
-    for (const id of ['heatFlowToggle', 'graceToggle', 'slabToggle']) {
-      expect(await page.locator('#' + id).isChecked(), id).toBe(false);
+  it('starts the switches of layers that bring their own data off, and each one shows its layer and its rows', async () => {
+    const checked = (id: string) => page.locator('#' + id).isChecked();
+    const shown = (id: string) => page.locator('#' + id).isVisible();
+    for (const id of ['heatFlowToggle', 'graceToggle', 'slabToggle']) expect(await checked(id), id).toBe(false);
+    expect(await shown('legendHeatFlow')).toBe(false);
+    expect(await shown('graceYearRow')).toBe(false);
+    await openPanel(page, '.layers-header');
+    const base = await globePixels(page);
+    // Each switch turns its layer on with its legend or year row, and off again without a trace.
+    for (const [toggle, rows] of [
+      ['heatFlowToggle', ['legendHeatFlow']],
+      ['graceToggle', ['legendGrace', 'graceYearRow']],
+      ['slabToggle', []],
+    ] as const) {
+      await page.locator(`#${toggle} ~ .layer-name`).click();
+      expect(await checked(toggle), toggle).toBe(true);
+      for (const row of rows) expect(await shown(row), row).toBe(true);
+      await expect.poll(async () => meanDiff(base, await globePixels(page)), { timeout: 60_000, message: toggle }).toBeGreaterThan(0.3);
+      await page.locator(`#${toggle} ~ .layer-name`).click();
+      expect(await checked(toggle), toggle).toBe(false);
+      for (const row of rows) expect(await shown(row), row).toBe(false);
     }
-    expect(await page.locator('#legendHeatFlow').isVisible()).toBe(false);
-    expect(await page.locator('#graceYearRow').isVisible()).toBe(false);
+    expect(meanDiff(base, await globePixels(page))).toBeLessThan(0.1);
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
   });
 });

@@ -8,6 +8,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { FIXTURES_DIR, goOffline, openSession, type Session } from './harness';
 import { en } from '../../viewer/runtime/locales/en';
 import { fr } from '../../viewer/runtime/locales/fr';
+import { TOUR_AUTO_START_MS } from '../../viewer/camera/tourSteps';
 
 const SEEN_KEY = 'orvalis_onboarding_seen_v1';
 const USGS_FEED = 'https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/all_week.geojson';
@@ -94,10 +95,7 @@ const ringOff = (v: Awaited<ReturnType<typeof readStep>>): number =>
 /** A step once its ring has caught up with its element: the layout may still be settling, and the ring follows within a frame. */
 async function settledStep(page: Page, targetId: string | null): Promise<Awaited<ReturnType<typeof readStep>>> {
   let v = await readStep(page, targetId);
-  for (let tries = 0; tries < 50 && ringOff(v) >= 1; tries++) {
-    await page.waitForTimeout(100);
-    v = await readStep(page, targetId);
-  }
+  await expect.poll(async () => ringOff((v = await readStep(page, targetId))), { timeout: 60_000, interval: 100 }).toBeLessThan(1);
   return v;
 }
 
@@ -151,7 +149,8 @@ describe('onboarding tour', { timeout: 400_000 }, () => {
 
     await page.reload({ waitUntil: 'commit' });
     await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 120_000 });
-    await page.waitForTimeout(2500);
+    // A timer due later than any the start-up could have set for the tour's own start runs after it.
+    await page.evaluate((ms) => new Promise((done) => setTimeout(done, ms)), TOUR_AUTO_START_MS + 100);
     expect(await tourShown(page)).toBe(false);
 
     await page.click('.help-panel-header');
@@ -171,8 +170,7 @@ describe('onboarding tour', { timeout: 400_000 }, () => {
 
     // Narrower than 768 px the legend folds behind its round button, and the ring moves there.
     await page.setViewportSize({ width: 700, height: 800 });
-    await page.waitForTimeout(600);
-    const narrow = await readStep(page, 'legendToggle');
+    const narrow = await settledStep(page, 'legendToggle');
     expect(narrow.count).toBe('3/10');
     expectNear(narrow.ring, { left: narrow.target!.left - 8, top: narrow.target!.top - 8 }, 'narrow legend');
     await page.setViewportSize({ width: 1280, height: 800 });

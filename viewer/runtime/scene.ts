@@ -107,9 +107,14 @@ export function makePhotoSkin(): THREE.SphereGeometry {
       material.needsUpdate = true;
       _earthTextureLoaded = true;
       setEarthTexture(_photoSkinOpacity);
+      // Read by whatever waits for the finished globe (the automated page checks among them).
+      document.documentElement.dataset.earthPhoto = 'loaded';
     },
     undefined,
-    () => console.warn('Earth texture unavailable'),
+    () => {
+      console.warn('Earth texture unavailable');
+      document.documentElement.dataset.earthPhoto = 'unavailable';
+    },
   );
   return geo;
 }

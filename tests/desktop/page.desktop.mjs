@@ -245,13 +245,19 @@ await runChecks(app, [
         pad.id = 'zoomPad';
         pad.style.cssText = 'position:fixed;left:0;top:0;width:400px;height:400px;z-index:100000;background:#102030';
         document.body.appendChild(pad);
+        window.__zoomSentinel = false;
+        window.addEventListener('keydown', (e) => { if (e.key === 'F9') window.__zoomSentinel = true; });
       })()`);
       const before = await page.evaluate('window.devicePixelRatio');
       await x11('xdotool', 'windowfocus', '--sync', window.id);
       await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + 200), 'click', '1');
       await x11('xdotool', 'keydown', 'ctrl', 'click', '4', 'click', '4', 'click', '4', 'keyup', 'ctrl');
       await x11('xdotool', 'key', 'ctrl+plus', 'ctrl+equal', 'ctrl+KP_Add');
-      await sleep(3000);
+      // A key sent after them reaches the page after any zoom they caused.
+      await x11('xdotool', 'key', 'F9');
+      await waitFor('the key sent after the zoom keys', () => page.evaluate('window.__zoomSentinel'), { timeoutMs: 20000 });
+      // A zoom reaches the page as a resize, laid out before the next frames are drawn.
+      await page.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))');
       const after = await page.evaluate('window.devicePixelRatio');
       await page.evaluate(`document.getElementById('zoomPad').remove()`);
       assert(before === 1 && after === 1, `devicePixelRatio ${before} -> ${after}`);

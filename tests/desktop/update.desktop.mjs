@@ -8,7 +8,7 @@ import { createServer } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { parseArgs } from 'node:util';
-import { assert, connectDevTools, findWindow, sleep, startApp, waitFor, x11 } from './harness.mjs';
+import { assert, connectDevTools, findWindow, startApp, waitFor, x11 } from './harness.mjs';
 
 const { values: args } = parseArgs({
   options: Object.fromEntries(['current', 'next', 'fixtures', 'port', 'build', 'source'].map((k) => [k, { type: 'string' }])),
@@ -60,6 +60,7 @@ const server = createServer(
   { key: readFileSync(join(args.fixtures, 'server.key')), cert: readFileSync(join(args.fixtures, 'server.pem')) },
   (request, response) => {
     if (request.url === '/projects/Orvalis/app/latest.json') {
+      manifestRequests++;
       response.writeHead(200, { 'content-type': 'application/json' }).end(served.manifest);
     } else if (request.url === `/releases/${archiveName}`) {
       downloads.push(request.headers.accept);
@@ -69,6 +70,10 @@ const server = createServer(
     }
   },
 );
+
+let manifestRequests = 0;
+// The manifest requests served before the scenario's program started.
+let manifestsBeforeStart = 0;
 
 const windowsNamed = async (title) =>
   (await x11('xdotool', 'search', '--name', `^${title}$`).catch(() => '')).trim().split(/\s+/).filter(Boolean);
@@ -124,6 +129,7 @@ const failedChecks = (app) => app.stderr().split('\n').filter((line) => line.sta
 
 let failed = 0;
 async function scenario(name, body) {
+  manifestsBeforeStart = manifestRequests;
   const app = await startApp(join(installed, 'orvalis'));
   const extra = [];
   try {
@@ -156,9 +162,11 @@ try {
   served.manifest = releaseManifest.replace('"1.1.0"', '"1.0.0"');
   await scenario('latest version: silent start-up, the latest-version dialog on the manual check', async (app) => {
     const devtools = await app.devtools();
-    await sleep(3000);
-    assert(!(await windowsNamed('Update available')).length, 'an update was offered');
+    // The start-up check asks first; by the time the manual check's answer is shown, the start-up answer has been
+    // read, and an offer it made would be on screen.
+    await waitFor('the start-up check to ask', () => manifestRequests > manifestsBeforeStart, { timeoutMs: 60000 });
     const dialog = await pressCheckForUpdates(devtools, 'Check for updates');
+    assert(!(await windowsNamed('Update available')).length, 'an update was offered');
     await answerDialog(dialog);
     assert(!app.stderr().includes('update check failed'), 'the check failed: ' + app.stderr());
   });
@@ -170,7 +178,8 @@ try {
     await answerDialog(await waitForDialog('Update available'));
     await waitFor('the refusal', () => app.stderr().includes('update install failed: '), { timeoutMs: 60000 });
     assert(app.stderr().includes('update install failed: The signature verification failed\n'), app.stderr());
-    await sleep(1000);
+    // A round trip through the page proves the program is still up after the refusal.
+    assert((await (await app.devtools()).evaluate('document.readyState')) === 'complete', 'the page is gone');
     assert(app.process.exitCode === null && app.process.signalCode === null, 'the program ended');
     assert(fingerprint(installed) === installedPrint, 'the installed folder changed');
   });

@@ -8,7 +8,7 @@ let session: Session;
 let page: Page;
 
 beforeAll(async () => {
-  session = await openSession({ width: 1280, height: 800, locale: 'fr-FR' });
+  session = await openSession({ locale: 'fr-FR' });
   page = session.page;
   await page.goto(`${session.server.origin}/index.html`, { timeout: 200_000 });
   // Offline, the default feed fails; its status is built in the language current at that moment.

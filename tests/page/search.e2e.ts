@@ -36,8 +36,6 @@ function feedBody(): string {
 
 async function openSearchPage(block: string[] = []): Promise<Session> {
   const session = await openSession({
-    width: 1280,
-    height: 800,
     block: ['/vendor/land-50m.json', '/vendor/land-10m.json', ...block],
     routes: async (context: BrowserContext) => {
       await goOffline(context);

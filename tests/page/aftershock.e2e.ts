@@ -4,7 +4,7 @@
 // that take the globe over from a replay.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page, Route } from 'playwright-core';
-import { fixture, globePixels, goOffline, meanDiff, openSession, type Session, shot } from './harness';
+import { fixture, globePixels, goOffline, meanDiff, openSession, type Session, shot, viewSettled } from './harness';
 
 let session: Session | undefined;
 afterEach(async (context) => {
@@ -70,6 +70,9 @@ function heldAnswer(answer: Answer): { answer: Answer; release(): void } {
 async function open(sequence: { answer: Answer }): Promise<{ page: Page; asked: string[] }> {
   const asked: string[] = [];
   session = await openSession({
+    // The replay flies close to the zone, where the finer coastline levels load; parsing them is slow work these
+    // tests do not need.
+    block: ['/vendor/land-50m.json', '/vendor/land-10m.json'],
     routes: async (context: BrowserContext) => {
       await goOffline(context);
       await context.route(LIVE_FEED, (route) =>
@@ -86,6 +89,18 @@ async function open(sequence: { answer: Answer }): Promise<{ page: Page; asked: 
   });
   const { page } = session;
   page.setDefaultTimeout(120_000);
+  // Every text the bar shows, in order: the reveal writes one per frame, however slowly frames come.
+  await session.context.addInitScript(() => {
+    const log: string[] = [];
+    (window as unknown as { __barTexts: string[] }).__barTexts = log;
+    document.addEventListener('DOMContentLoaded', () => {
+      const bar = document.getElementById('aftershockBarText')!;
+      new MutationObserver(() => {
+        const text = bar.textContent ?? '';
+        if (log[log.length - 1] !== text) log.push(text);
+      }).observe(bar, { childList: true, characterData: true, subtree: true });
+    });
+  });
   await page.goto(`${session.server.origin}/index.html`, { waitUntil: 'commit' });
   await eventually(() => status(page), SLOW).toBe(`USGS · ${LIVE.length} records`);
   await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 60_000 });
@@ -114,7 +129,7 @@ async function viewPrint(page: Page): Promise<Buffer> {
 async function selectMainshock(page: Page): Promise<void> {
   await page.locator('.recent-item', { hasText: 'Noto' }).first().click();
   await expect(page.locator('#infoBoxContent .aftershock-btn').textContent()).resolves.toBe('Play aftershocks (30 days)');
-  await page.waitForTimeout(1500);
+  await viewSettled(page);
 }
 
 async function pressReplayButton(page: Page): Promise<void> {
@@ -126,16 +141,32 @@ const DONE = `Aftershocks · 30 days · ${SEQUENCE.length} quakes (M2.5+, 178 km
 const barShown = (page: Page) => page.locator('#aftershockBar').isVisible();
 const toolActive = (page: Page, id: string) => page.locator(`#${id}`).getAttribute('class').then((c) => c?.split(' ').includes('active'));
 
-/** Reads the bar until the reveal is done; returns the day and count of every reading on the way. */
-async function watchReveal(page: Page): Promise<{ day: number; n: number }[]> {
-  const seen: { day: number; n: number }[] = [];
-  await eventually(async () => {
-    const text = (await barText(page)) ?? '';
+/** Events shown by the time the reveal's cursor reaches `cursor`: the mainshock's first minute from the start. */
+const shownBy = (cursor: number) => SEQUENCE.filter((f) => f.properties.time <= Math.max(cursor, MAIN_TIME + 60_000)).length;
+
+const barTextsSoFar = (page: Page) => page.evaluate(() => (window as unknown as { __barTexts: string[] }).__barTexts.length);
+
+/**
+ * Waits until the reveal is done and returns every reading the bar showed after the first `from` texts, from
+ * the first frame's, as the day reached and the events shown.
+ */
+async function watchReveal(page: Page, from: number): Promise<{ day: number; n: number }[]> {
+  await eventually(() => barText(page)).toMatch(/^Aftershocks · 30 days/);
+  const texts = await page.evaluate((i) => (window as unknown as { __barTexts: string[] }).__barTexts.slice(i), from);
+  return texts.flatMap((text) => {
     const m = /^Aftershocks · day (\d+)\/30 · (\d+) quakes$/.exec(text);
-    if (m) seen.push({ day: Number(m[1]), n: Number(m[2]) });
-    return text.startsWith('Aftershocks · 30 days');
-  }).toBe(true);
-  return seen;
+    return m ? [{ day: Number(m[1]), n: Number(m[2]) }] : [];
+  });
+}
+
+/** A reveal read in time order: from the mainshock's first minute, each day's count within that day's events. */
+function expectTimeOrder(seen: { day: number; n: number }[]): void {
+  expect(seen[0]).toEqual({ day: 1, n: shownBy(MAIN_TIME) });
+  for (let i = 1; i < seen.length; i++) expect(seen[i].day).toBeGreaterThanOrEqual(seen[i - 1].day);
+  for (const { day, n } of seen) {
+    expect(n).toBeGreaterThanOrEqual(shownBy(MAIN_TIME + (day - 1) * DAY));
+    expect(n).toBeLessThanOrEqual(shownBy(MAIN_TIME + day * DAY));
+  }
 }
 
 describe('aftershock replay', () => {
@@ -148,22 +179,19 @@ describe('aftershock replay', () => {
       expect(await toolActive(page, 'toolRotate')).toBe(true);
       await selectMainshock(page);
       const before = await viewPrint(page);
+      const shownBefore = await barTextsSoFar(page);
       await page.click('#infoBoxContent .aftershock-btn');
 
-      // The bar counts the days and the events revealed so far; neither ever goes back.
-      const seen = await watchReveal(page);
+      // The bar counts the days and the events revealed up to them, in time order: the mainshock's first minute
+      // from the first frame, the last events only at the end.
+      const seen = await watchReveal(page, shownBefore);
       expect(asked).toEqual([QUERY]);
       expect(await barText(page)).toBe(DONE);
-      expect(seen.length).toBeGreaterThan(2);
-      for (let i = 1; i < seen.length; i++) {
-        expect(seen[i].day).toBeGreaterThanOrEqual(seen[i - 1].day);
-        expect(seen[i].n).toBeGreaterThanOrEqual(seen[i - 1].n);
-      }
-      // The mainshock's first minute shows from the start; the last events only at the end.
-      const firstMinute = SEQUENCE.filter((f) => f.properties.time <= MAIN_TIME + 60_000).length;
-      expect(seen[0].n).toBeGreaterThanOrEqual(firstMinute);
+      expect(seen.length).toBeGreaterThan(1);
+      expectTimeOrder(seen);
       expect(seen[0].n).toBeLessThan(SEQUENCE.length);
       expect(await toolActive(page, 'toolPivot')).toBe(true);
+      await viewSettled(page);
       expect(meanDiff(before, await viewPrint(page))).toBeGreaterThan(8);
       await shot(page, 'aftershock-done.png');
 
@@ -174,16 +202,17 @@ describe('aftershock replay', () => {
       await page.click('.lang-btn[data-lang="en"]');
       await page.locator('.settings-header').click();
       expect(await barText(page)).toBe(DONE);
+      const shownBeforeReplay = await barTextsSoFar(page);
       await page.click('#aftershockReplay');
-      const again = await watchReveal(page);
+      const again = await watchReveal(page, shownBeforeReplay);
       expect(again.length).toBeGreaterThan(0);
-      expect(again[0].n).toBeLessThan(SEQUENCE.length);
+      expectTimeOrder(again);
 
       await page.click('#aftershockExit');
       await eventually(() => barShown(page)).toBe(false);
       expect(await status(page)).toBe(liveStatus);
       expect(await toolActive(page, 'toolRotate')).toBe(true);
-      await page.waitForTimeout(1500);
+      await viewSettled(page);
       expect(meanDiff(before, await viewPrint(page))).toBeLessThan(4);
     },
     SLOW * 2,
@@ -205,8 +234,8 @@ describe('aftershock replay', () => {
       await eventually(() => barShown(page)).toBe(false);
       expect(await status(page)).toBe(liveStatus);
       late.release();
+      // The answer is read, and would be drawn, in the same task that ends its load.
       await eventually(() => page.locator('#legendLoading').isHidden()).toBe(true);
-      await page.waitForTimeout(1000);
       expect(await barShown(page)).toBe(false);
       expect(await status(page)).toBe(liveStatus);
       expect(await toolActive(page, 'toolRotate')).toBe(true);
@@ -243,8 +272,11 @@ describe('aftershock replay', () => {
       await eventually(() => barShown(page)).toBe(false);
       expect(await status(page)).toBe(liveStatus);
 
-      // Failed, then pressed again: a sequence without events besides the mainshock plays the mainshock alone.
+      // Failed, then pressed again: asked again and failed again in the bar, which comes back; then a sequence
+      // without events besides the mainshock plays the mainshock alone.
       await page.click('#infoBoxContent .aftershock-btn');
+      await eventually(() => asked.length).toBe(2);
+      await eventually(() => barShown(page)).toBe(true);
       await eventually(() => barText(page)).toBe('Could not load aftershocks');
       sequence.answer = (route) => route.fulfill({ status: 200, contentType: 'application/json', body: '{"type":"FeatureCollection","features":[]}' });
       await page.click('#infoBoxContent .aftershock-btn');

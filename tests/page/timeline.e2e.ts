@@ -231,6 +231,25 @@ describe('timeline failures and hand-overs', () => {
       await eventually(() => page.locator('#legendLoading').isHidden()).toBe(true);
       expect(await status(page)).toBe(lastStatus);
       expect(await period(page)).toBe('15-21 June 2020');
+
+      // A pick still loading when the historical list is chosen settles underneath it, and is what comes back.
+      let releaseWeek: () => void = () => undefined;
+      const heldWeek = new Promise<void>((ok) => (releaseWeek = ok));
+      override.fn = async (url) => {
+        if (url.searchParams.get('starttime') === '2020-06-22') await heldWeek;
+        return false;
+      };
+      await weekBox(page, 5, 3).click();
+      await chooseList(page, 'historical_quakes');
+      await eventually(() => status(page)).toBe('USGS · 200 major historical earthquakes loaded');
+      expect(await period(page)).toBe('–');
+      releaseWeek();
+      await eventually(() => page.locator('#legendLoading').isHidden()).toBe(true);
+      expect(await status(page)).toBe('USGS · 200 major historical earthquakes loaded');
+      await chooseList(page, 'quakes');
+      await eventually(() => status(page)).toBe(`22-28 June 2020 · ${drawnIn('2020-06-22', '2020-06-29')} records`);
+      expect(await period(page)).toBe('22-28 June 2020');
+      expect((await marks(page)).weeks.filter((w) => w !== '-')).toEqual(['A']);
       override.fn = null;
 
       // An answer without events is an empty window, not a failure; ◀ from its first day stops at 1970.

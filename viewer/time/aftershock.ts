@@ -128,7 +128,18 @@ export async function startAftershockReplay(main: AftershockMain): Promise<void>
   if (!replayIsCurrent(token)) return;
   if (_replay) cancelAnimationFrame(_replay.raf);
   setQuakeAftershockMode(true);
-  _replay = { token, main, features, radiusKm, window, startedAt: performance.now(), raf: 0, done: false, base: new Float32Array(0), lineBase: new Float32Array(0) };
+  _replay = {
+    token,
+    main,
+    features,
+    radiusKm,
+    window,
+    startedAt: performance.now(),
+    raf: 0,
+    done: false,
+    base: new Float32Array(0),
+    lineBase: new Float32Array(0),
+  };
   // The owner draws the sequence now that it owns the globe.
   replayShown(token);
   _camera?.enterPivot();

@@ -129,7 +129,7 @@ export function makeScreenOwner(effects: ScreenEffects): ScreenOwner {
     settle(token, store, onFirstDrawn) {
       if (state.pending?.token !== token) return false;
       apply({ type: 'settle', token, message: store() });
-      // Drawing ends in a later task at the earliest, so the hook is in place before it can run.
+      // A draw reports back in a later microtask at the earliest, so the hook is in place before it can run.
       firstDrawn = onFirstDrawn ? { view: state.shown, run: onFirstDrawn } : null;
       return true;
     },

@@ -175,8 +175,8 @@ export async function openPanel(page: Page, header: string): Promise<void> {
   if ((await panel.getAttribute('class'))?.includes('collapsed')) await page.locator(header).click();
 }
 
-/** The globe's square, read back from a screenshot after two rendered frames, as 128 × 128 RGBA. */
-export async function globePixels(page: Page): Promise<Buffer> {
+/** The globe's 384-pixel square, read back from a screenshot after two rendered frames, as `size` × `size` RGBA. */
+export async function globePixels(page: Page, size = 128): Promise<Buffer> {
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
   const box = await page.evaluate(() => {
     const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
@@ -185,17 +185,17 @@ export async function globePixels(page: Page): Promise<Buffer> {
     return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
   });
   const png = await page.screenshot({ clip: box });
-  const rgba = await page.evaluate(async (b64) => {
+  const rgba = await page.evaluate(async ([b64, size]) => {
     // Decoded from bytes: the page policy loads no image from a data: address.
     const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
     const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = document.createElement('canvas');
-    c.width = 128;
-    c.height = 128;
+    c.width = size;
+    c.height = size;
     const ctx = c.getContext('2d')!;
-    ctx.drawImage(img, 0, 0, 128, 128);
-    return Array.from(ctx.getImageData(0, 0, 128, 128).data);
-  }, png.toString('base64'));
+    ctx.drawImage(img, 0, 0, size, size);
+    return Array.from(ctx.getImageData(0, 0, size, size).data);
+  }, [png.toString('base64'), size] as const);
   return Buffer.from(rgba);
 }
 

@@ -256,6 +256,35 @@ describe('reference layers and lists', () => {
   });
 });
 
+/** Separate spots (8-connected groups of pixels) where two square captures differ. */
+function changedSpots(a: Buffer, b: Buffer): number {
+  const size = Math.sqrt(a.length / 4);
+  const changed = (i: number) => Math.abs(a[i * 4] - b[i * 4]) + Math.abs(a[i * 4 + 1] - b[i * 4 + 1]) + Math.abs(a[i * 4 + 2] - b[i * 4 + 2]) > 12;
+  const seen = new Uint8Array(size * size);
+  let spots = 0;
+  for (let start = 0; start < size * size; start++) {
+    if (seen[start] || !changed(start)) continue;
+    spots++;
+    const stack = [start];
+    seen[start] = 1;
+    while (stack.length) {
+      const i = stack.pop()!;
+      const x = i % size;
+      const y = (i - x) / size;
+      for (let dy = -1; dy <= 1; dy++)
+        for (let dx = -1; dx <= 1; dx++) {
+          const nx = x + dx;
+          const ny = y + dy;
+          const j = ny * size + nx;
+          if (nx < 0 || ny < 0 || nx >= size || ny >= size || seen[j] || !changed(j)) continue;
+          seen[j] = 1;
+          stack.push(j);
+        }
+    }
+  }
+  return spots;
+}
+
 const TRUNCATED_SLABS = readFileSync(join(DIST_DIR, 'data/slab2.bin')).subarray(0, 100_000);
 
 const EONET_FAILURES: ReadonlyArray<readonly [string, EonetAnswer]> = [
@@ -301,11 +330,14 @@ describe('failures', () => {
     expect(await page.locator('#volcanoList .recent-item').count()).toBe(0);
     await chooseList(page, 'quakes');
     await openLayersPanel(page);
-    const shown = await globePixels(page);
+    // At full resolution: a cone of the first size level is a few pixels wide.
+    const shown = await globePixels(page, 384);
     await flipSwitch(page, 'volcanoesToggle');
-    const hidden = await globePixels(page);
+    const hidden = await globePixels(page, 384);
     await flipSwitch(page, 'volcanoesToggle');
-    expect(meanDiff(shown, hidden)).toBeGreaterThan(0.05);
+    // The front hemisphere holds dozens of catalogue volcanoes, from the Aleutians to the Andes: many separate
+    // cones, not one.
+    expect(changedSpots(shown, hidden)).toBeGreaterThan(10);
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
     session.consoleLines.length = 0;
   });

@@ -5,9 +5,8 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { goOffline, openSession, type Session, shot, viewSettled } from './harness';
 
 const USGS_FEED = 'https://earthquake.usgs.gov/earthquakes/feed/v1.0/summary/all_week.geojson';
-// 16:10, as the rails below assume; pixel figures scale with the height.
-const WIDTH = 1024;
-const HEIGHT = 640;
+const WIDTH = 1440;
+const HEIGHT = 900;
 // The start camera (0, 4, 16) looks at the centre along this latitude on the 90° W meridian; zooming keeps the ray.
 const RAY_LAT = (Math.atan2(4, 16) * 180) / Math.PI;
 const TAN_HALF_FOV = Math.tan((25 * Math.PI) / 180);
@@ -217,7 +216,7 @@ describe('camera and interaction', { timeout: 300_000 }, () => {
     await viewSettled(page);
     // On the closest rail the 1° neighbour sits where the projection for that distance puts it.
     const b = project(RAY_LAT, -89, RAIL_MIN, c);
-    expect(b.x - c.cx).toBeGreaterThan(HEIGHT / 6);
+    expect(b.x - c.cx).toBeGreaterThan(150);
     await expectTooltipAt(page, b.x, b.y, 'Offset point B');
   });
 

@@ -93,7 +93,7 @@ describe('boot console', () => {
   });
 
   it('without the 3D engine keeps the scene steps in flight and leaves only by the safety timer', async () => {
-    session = await openSession({ block: ['/vendor/three.min.js'] });
+    session = await openSession({ block: ['/vendor/three.min.js'], ownBrowser: true });
     const { page } = session;
     await stopClock(session);
     await page.goto(`${session.server.origin}/index.html`);

@@ -79,6 +79,11 @@ export interface SessionOptions {
   allowPolicyViolations?: boolean;
   /** Leaves the tour's seen flag unset, so the page starts as on its very first run and shows the tour. */
   firstRun?: boolean;
+  /**
+   * A browser of the session's own instead of the file's: a vendor script that earlier sessions of the file
+   * loaded is kept by the browser across contexts, so a test that blocks one must start from a new browser.
+   */
+  ownBrowser?: boolean;
   /** Installs routes before the page loads; by default every outside request fails as if offline. */
   routes?: (context: BrowserContext) => Promise<void>;
 }
@@ -109,12 +114,13 @@ const BROWSER_ARGS = [
 // is as isolated as a browser for what these tests touch (storage, routes, the page policy, the viewport).
 let sharedBrowser: { browser: Promise<Browser>; home: string } | undefined;
 
+function launchBrowser(): { browser: Promise<Browser>; home: string } {
+  const home = mkdtempSync(join(tmpdir(), 'orvalis-page-'));
+  return { browser: chromium.launch({ executablePath: '/usr/bin/chromium', args: BROWSER_ARGS, env: { ...process.env, HOME: home } }), home };
+}
+
 function fileBrowser(): Promise<Browser> {
-  if (!sharedBrowser) {
-    const home = mkdtempSync(join(tmpdir(), 'orvalis-page-'));
-    const browser = chromium.launch({ executablePath: '/usr/bin/chromium', args: BROWSER_ARGS, env: { ...process.env, HOME: home } });
-    sharedBrowser = { browser, home };
-  }
+  sharedBrowser ??= launchBrowser();
   return sharedBrowser.browser;
 }
 
@@ -129,7 +135,8 @@ export async function closeFileBrowser(): Promise<void> {
 
 export async function openSession(options: SessionOptions = {}): Promise<Session> {
   const server = await servePage(options.block);
-  const browser = await fileBrowser();
+  const own = options.ownBrowser ? launchBrowser() : undefined;
+  const browser = await (own?.browser ?? fileBrowser());
   const context = await browser.newContext({
     viewport: { width: options.width ?? DEFAULT_WIDTH, height: options.height ?? DEFAULT_HEIGHT },
     reducedMotion: options.reducedMotion ? 'reduce' : 'no-preference',
@@ -158,6 +165,10 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
     async close() {
       await context.close();
       await server.close();
+      if (own) {
+        await browser.close();
+        rmSync(own.home, { recursive: true, force: true });
+      }
       if (!options.allowPolicyViolations && policyViolations.length)
         throw new Error(`the page policy refused: ${policyViolations.join('; ')}`);
     },

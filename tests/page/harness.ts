@@ -80,8 +80,9 @@ export interface SessionOptions {
   /** Leaves the tour's seen flag unset, so the page starts as on its very first run and shows the tour. */
   firstRun?: boolean;
   /**
-   * A browser of the session's own instead of the file's: a vendor script that earlier sessions of the file
-   * loaded is kept by the browser across contexts, so a test that blocks one must start from a new browser.
+   * A browser of the session's own instead of the file's: once earlier sessions of the file have loaded a vendor
+   * script, a later context of the same browser still runs it when the server refuses it, so a test that blocks
+   * one starts from a new browser.
    */
   ownBrowser?: boolean;
   /** Installs routes before the page loads; by default every outside request fails as if offline. */

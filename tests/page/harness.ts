@@ -113,11 +113,21 @@ const BROWSER_ARGS = [
 
 // One browser per test file: a launch costs seconds on two cores, a context a fraction of that, and a context
 // is as isolated as a browser for what these tests touch (storage, routes, the page policy, the viewport).
-let sharedBrowser: { browser: Promise<Browser>; home: string } | undefined;
+let sharedBrowser: LaunchedBrowser | undefined;
 
-function launchBrowser(): { browser: Promise<Browser>; home: string } {
+interface LaunchedBrowser {
+  browser: Promise<Browser>;
+  home: string;
+}
+
+function launchBrowser(): LaunchedBrowser {
   const home = mkdtempSync(join(tmpdir(), 'orvalis-page-'));
   return { browser: chromium.launch({ executablePath: '/usr/bin/chromium', args: BROWSER_ARGS, env: { ...process.env, HOME: home } }), home };
+}
+
+async function closeBrowser({ browser, home }: LaunchedBrowser): Promise<void> {
+  await (await browser).close();
+  rmSync(home, { recursive: true, force: true });
 }
 
 function fileBrowser(): Promise<Browser> {
@@ -128,10 +138,9 @@ function fileBrowser(): Promise<Browser> {
 /** Closes the test file's browser; the page-test set-up runs this after each file. */
 export async function closeFileBrowser(): Promise<void> {
   if (!sharedBrowser) return;
-  const { browser, home } = sharedBrowser;
+  const launched = sharedBrowser;
   sharedBrowser = undefined;
-  await (await browser).close();
-  rmSync(home, { recursive: true, force: true });
+  await closeBrowser(launched);
 }
 
 export async function openSession(options: SessionOptions = {}): Promise<Session> {
@@ -166,10 +175,7 @@ export async function openSession(options: SessionOptions = {}): Promise<Session
     async close() {
       await context.close();
       await server.close();
-      if (own) {
-        await browser.close();
-        rmSync(own.home, { recursive: true, force: true });
-      }
+      if (own) await closeBrowser(own);
       if (!options.allowPolicyViolations && policyViolations.length)
         throw new Error(`the page policy refused: ${policyViolations.join('; ')}`);
     },
@@ -181,6 +187,11 @@ export function fixture(name: string): string {
   return readFileSync(join(FIXTURES_DIR, name), 'utf8');
 }
 
+/** Waits until the page has drawn two more frames. */
+function twoFrames(page: Page): Promise<unknown> {
+  return page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+}
+
 /** Opens a side panel by its header, if it is collapsed; opening one collapses the others. */
 export async function openPanel(page: Page, header: string): Promise<void> {
   const panel = page.locator(header).locator('xpath=..');
@@ -189,7 +200,7 @@ export async function openPanel(page: Page, header: string): Promise<void> {
 
 /** The globe's 384-pixel square, read back from a screenshot after two rendered frames, as `size` × `size` RGBA. */
 export async function globePixels(page: Page, size = 128): Promise<Buffer> {
-  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await twoFrames(page);
   const box = await page.evaluate(() => {
     const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
     const cx = r.left + r.width / 2;
@@ -230,12 +241,12 @@ export function meanDiff(a: Buffer, b: Buffer): number {
  * coast that the last action asked for has begun before stillness counts.
  */
 export async function viewSettled(page: Page, timeout = 120_000): Promise<void> {
-  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await twoFrames(page);
   await page.waitForFunction(() => document.documentElement.dataset.motion === 'still', null, { timeout });
 }
 
 /** Waits until the Earth photo has loaded (or failed) and a frame has drawn the globe with it. */
 export async function earthPhotoSettled(page: Page, timeout = 120_000): Promise<void> {
   await page.waitForFunction(() => document.documentElement.dataset.earthPhoto !== undefined, null, { timeout });
-  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  await twoFrames(page);
 }

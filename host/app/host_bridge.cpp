@@ -3,13 +3,18 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "app/app_scheme.hpp"
 #include "app/external_links.hpp"
 
 namespace orvalis {
 
 HostBridge::HostBridge(const CommandDispatcher& commands, UrlOpener& opener, UserActivation& activation,
-                       QObject* parent)
-    : QObject(parent), commands_(commands), opener_(opener), activation_(activation) {}
+                       PageAddress pageAddress, QObject* parent)
+    : QObject(parent),
+      commands_(commands),
+      opener_(opener),
+      activation_(activation),
+      pageAddress_(std::move(pageAddress)) {}
 
 void HostBridge::invoke(const QString& command, const QJsonValue& args, const QString& callId) {
   // Handlers may settle from a background task; the signal always goes out on the bridge's own thread,
@@ -21,10 +26,16 @@ void HostBridge::invoke(const QString& command, const QJsonValue& args, const QS
     QMetaObject::invokeMethod(
         target,
         [self, callId, ok, value, error] {
-          if (self) emit self->settled(callId, ok, value, error);
+          if (self) emit self->settled(callId, ok, value.toVariant(), error);
         },
         Qt::QueuedConnection);
   });
+  // The navigation guard keeps the view on the app's pages; should anything else ever get there, it gets
+  // the channel but no command.
+  if (!isAppUrl(pageAddress_())) {
+    reply.reject(QStringLiteral("commands are accepted only from the app's own page"));
+    return;
+  }
   commands_.dispatch(command, args, std::move(reply));
 }
 

@@ -55,8 +55,9 @@ MainWindow::MainWindow(QWebEngineProfile& profile, const CommandDispatcher& comm
   page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
 
   auto* channel = new QWebChannel(page);
+  const auto pageAddress = [page] { return page->url(); };
   channel->registerObject(QStringLiteral("orvalisHost"),
-                          new HostBridge(commands, opener, activation_, channel));
+                          new HostBridge(commands, opener, activation_, pageAddress, channel));
   page->setWebChannel(channel, QWebEngineScript::MainWorld);
   page->scripts().insert(makeBridgeScript());
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QSettings>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -13,12 +14,14 @@
 #include "app/app_scheme.hpp"
 #include "app/asset_table.hpp"
 #include "app/command_dispatcher.hpp"
+#include "app/export_command.hpp"
 #include "app/identity.hpp"
 #include "app/main_window.hpp"
 #include "app/services.hpp"
 #include "app/update_command.hpp"
 #include "platform/app_install_layout.hpp"
 #include "platform/engine_switches.hpp"
+#include "platform/qt_save_dialog.hpp"
 #include "platform/relaunch.hpp"
 #include "platform/termination_signals.hpp"
 #include "update/qt_update_environment.hpp"
@@ -60,7 +63,12 @@ std::optional<QString> run(int& argc, char* argv[]) {
   setWindowIcon(assets);
   const auto profile = orvalis::makeAppProfile(assets);
 
-  const orvalis::Services services = orvalis::makeQtServices();
+  orvalis::Services services = orvalis::makeQtServices();
+  if constexpr (kEngineDebugging) {
+    // Test builds only: the desktop tests save without a person at the dialog.
+    if (const QString answer = qEnvironmentVariable("ORVALIS_TEST_SAVE_PATH"); !answer.isEmpty())
+      services.saveDialog = std::make_unique<orvalis::PresetSaveDialog>(answer);
+  }
   const orvalis::AppInstallLayout layout = orvalis::runningAppLayout();
   bool restart = false;
   orvalis::UpdateService updater(updaterSettings, orvalis::makeQtUpdateEnvironment(
@@ -69,12 +77,17 @@ std::optional<QString> run(int& argc, char* argv[]) {
                                                         QCoreApplication::exit(0);
                                                       }));
 
+  orvalis::UserActivation activation;
+  QSettings settings;
+  orvalis::ExportSaver exportSaver(
+      {*services.saveDialog, *services.dialogs, activation, settings, orvalis::defaultExportFolder()});
+
   orvalis::CommandDispatcher commands;
   orvalis::addUpdateCommand(commands, updater);
+  orvalis::addSaveExportCommand(commands, exportSaver);
 
   updater.check(orvalis::UpdateService::CheckKind::Startup);
 
-  orvalis::UserActivation activation;
   orvalis::MainWindow window(*profile, commands, *services.urlOpener, activation);
   window.show();
   window.activateWindow();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/message_dialogs.hpp"
+#include "platform/save_dialog.hpp"
 #include "platform/url_opener.hpp"
 
 namespace orvalis {
@@ -11,6 +12,7 @@ namespace orvalis {
 struct Services {
   std::unique_ptr<UrlOpener> urlOpener;
   std::unique_ptr<MessageDialogs> dialogs;
+  std::unique_ptr<SaveDialog> saveDialog;
 };
 
 Services makeQtServices();

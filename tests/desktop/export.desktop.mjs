@@ -1,0 +1,88 @@
+// Saving an export through the real bridge: the page's saveExport runs only right after the user's action
+// in the window, and writes exactly the page's text where the save dialog answered. The dialog's answer
+// comes from ORVALIS_TEST_SAVE_PATH, which only test builds read; it names the file without its
+// extension, as a user might type it.
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { assert, findWindow, runChecks, startApp, waitFor, x11 } from './harness.mjs';
+
+const folder = mkdtempSync(join(tmpdir(), 'orvalis-export-'));
+const savedPath = join(folder, 'quakes.csv');
+process.env.ORVALIS_TEST_SAVE_PATH = join(folder, 'quakes');
+const app = await startApp(process.argv[2]);
+delete process.env.ORVALIS_TEST_SAVE_PATH;
+const window = await findWindow();
+const page = await app.devtools();
+// The loaded document, not the empty one the page target may show first.
+await waitFor('the page to finish loading', () =>
+  page.evaluate('document.readyState === "complete" && document.documentElement !== null && !!window.orvalisHost'),
+);
+
+const CONTENT =
+  'time,latitude,longitude,depth,mag,place\r\n' +
+  '2020-06-01T00:00:00.000Z,35.68,139.69,10,5.1,"12 km SW of Tōkyō, 東京 ""Kantō"""\r\n' +
+  '2020-06-02T00:00:00.000Z,36.2,37.16,8,4.4,حلب\r\n';
+
+const invokeSave = (content) =>
+  `window.orvalisHost.invoke('saveExport', { format: 'csv', suggestedName: 'x.csv', content: ${JSON.stringify(content)} })`;
+
+const files = () => readdirSync(folder).sort().join(', ');
+
+await runChecks(app, [
+  [
+    "a save right after a click in the window writes exactly the page's text at the dialog's path",
+    async () => {
+      // A button on top of the page, clicked with the real pointer: X events, which the host counts as the
+      // user's action, unlike a script's click. It sits outside the body, which may still be hiding all but
+      // the boot console.
+      await page.evaluate(`(() => {
+        window.__saved = null;
+        const b = document.createElement('button');
+        b.id = 'savePad';
+        b.style.cssText = 'position:fixed;left:0;top:0;width:400px;height:400px;z-index:100000';
+        b.addEventListener('click', () => ${invokeSave(CONTENT)}.then(
+          (value) => { window.__saved = { value }; },
+          (err) => { window.__saved = { error: err.message }; }));
+        document.documentElement.appendChild(b);
+      })()`);
+      await waitFor('the button to be where the pointer goes', () =>
+        page.evaluate(`document.elementFromPoint(200, 200)?.id === 'savePad'`),
+      );
+      await x11('xdotool', 'windowfocus', '--sync', window.id);
+      await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + 200), 'click', '1');
+      const outcome = await waitFor('the save to settle', () => page.evaluate('window.__saved'), { timeoutMs: 20000 });
+      await page.evaluate(`document.getElementById('savePad').remove()`);
+      assert(
+        JSON.stringify(outcome) === JSON.stringify({ value: { path: savedPath, saved: true } }),
+        JSON.stringify(outcome),
+      );
+      assert(readFileSync(savedPath).equals(Buffer.from(CONTENT, 'utf8')), `on disk: ${readFileSync(savedPath)}`);
+      assert(files() === 'quakes.csv', `in the folder: ${files()}`);
+    },
+  ],
+  [
+    'a second save without a fresh user action is refused and the file stays',
+    async () => {
+      const outcome = await page.evaluate(`${invokeSave('replaced')}.then((v) => ({ v }), (err) => err.message)`);
+      assert(outcome === 'saveExport: refused without a recent user action', JSON.stringify(outcome));
+      assert(app.stderr().includes('refused to save an export without a user action\n'), 'refusal not logged');
+      assert(readFileSync(savedPath).equals(Buffer.from(CONTENT, 'utf8')), 'the saved file changed');
+      assert(files() === 'quakes.csv', `in the folder: ${files()}`);
+    },
+  ],
+  [
+    'a format outside the list is refused by name',
+    async () => {
+      const outcome = await page.evaluate(
+        `window.orvalisHost.invoke('saveExport', { format: 'sh', suggestedName: 'x.sh', content: 'rm -rf ~' })
+           .then((v) => ({ v }), (err) => err.message)`,
+      );
+      assert(
+        outcome === 'saveExport: unsupported format "sh" (csv, fdsn, geojson, quakeml, kml or png)',
+        JSON.stringify(outcome),
+      );
+    },
+  ],
+]);
+rmSync(folder, { recursive: true, force: true });

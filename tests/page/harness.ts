@@ -207,7 +207,22 @@ export async function globePixels(page: Page, size = 128): Promise<Buffer> {
     const cy = r.top + r.height / 2 + Number(document.getElementById('canvas-wrap')?.dataset.shiftY ?? 0);
     return { x: Math.round(cx - 192), y: Math.round(cy - 192), width: 384, height: 384 };
   });
-  const png = await page.screenshot({ clip: box });
+  return windowPixels(page, box, size);
+}
+
+/** The window pixels at the drawing's centre (the canvas's own centre, wherever the layout moved it), as RGBA. */
+export async function centrePixels(page: Page, size: number): Promise<Buffer> {
+  await twoFrames(page);
+  const box = await page.evaluate((half) => {
+    const r = document.querySelector('#canvas-wrap canvas')!.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2 - half), y: Math.round(r.top + r.height / 2 - half), width: 2 * half + 1, height: 2 * half + 1 };
+  }, (size - 1) / 2);
+  return windowPixels(page, box, size);
+}
+
+/** A screenshot of a window rectangle, scaled to `size` × `size` RGBA. */
+async function windowPixels(page: Page, clip: { x: number; y: number; width: number; height: number }, size: number): Promise<Buffer> {
+  const png = await page.screenshot({ clip });
   const rgba = await page.evaluate(async ([b64, size]) => {
     // Decoded from bytes: the page policy loads no image from a data: address.
     const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));

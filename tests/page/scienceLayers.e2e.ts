@@ -5,7 +5,8 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { DIST_DIR, earthPhotoSettled, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session, shot, viewSettled } from './harness';
+import { decodeHeatFlowGrid, HEAT_FLOW_H, HEAT_FLOW_W, heatFlowColor, heatFlowFromByte } from '../../viewer/layers/heatFlowGrid';
+import { centrePixels, DIST_DIR, earthPhotoSettled, fixture, globePixels, goOffline, meanDiff, openPanel, openSession, type Session, shot, viewSettled } from './harness';
 
 const USGS_FEED = /^https:\/\/earthquake\.usgs\.gov\/earthquakes\/feed\/v1\.0\/summary\/[a-z0-9_.]+\.geojson$/;
 const EMSC_QUERY = /^https:\/\/www\.seismicportal\.eu\/fdsnws\/event\/1\/query\?/;
@@ -251,10 +252,67 @@ describe('reference layers and lists', () => {
     });
   });
 
+  // A skin drawn the wrong way round (mirrored, turned, or showing the far hemisphere through the see-through
+  // globe) changes the globe just as much as the right one; only the colour over a known place tells them
+  // apart. Iceland sits on a ridge (hot) and its mirror images on cold crust; Finland is cold crust whose
+  // east–west mirror and far side are hot.
+  it.each(['Iceland', 'Finland'])('paints the heat flow of the grid over %s, not that of a mirror image', async (name) => {
+    const [lon, lat] = GAZETTEER.countries.find((c) => c[3][0] === name)!;
+    await page.keyboard.press('Control+k');
+    await page.keyboard.type(name);
+    await poll(() => page.locator('#searchResults > [aria-selected="true"] > :first-child').textContent()).toBe(name);
+    await page.keyboard.press('Enter');
+    await viewSettled(page);
+    await openLayersPanel(page);
+    const off = await centreColour(page);
+    await flipSwitch(page, 'heatFlowToggle');
+    const on = await centreColour(page);
+    await shot(page, `layers-heatflow-${name}.png`);
+    await flipSwitch(page, 'heatFlowToggle');
+    const grid = decodeHeatFlowGrid(await page.locator('#heatFlowGrid').textContent() ?? '');
+    const truth = heatFlowAt(grid, lon, lat);
+    // The three mirror images and the picture turned half-way round the axis.
+    const mirrors = [[-lon, lat], [lon, -lat], [-lon, -lat], [lon + 180, lat]]
+      .map(([x, y]) => heatFlowAt(grid, x, y))
+      .filter((q) => Math.abs(q - truth) > 30);
+    expect(mirrors.length).toBeGreaterThan(0);
+    const misfit = (q: number) => colourDistance(on, skinOver(off, heatFlowColor(q)));
+    for (const q of mirrors) expect(misfit(truth)).toBeLessThan(misfit(q));
+  });
+
   it('raised no page error on the way', () => {
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
   });
 });
+
+type Rgb = readonly [number, number, number];
+
+// Where the flights go, read from the gazetteer the page itself embeds: [longitude, latitude, …, names].
+const GAZETTEER = JSON.parse(readFileSync(join(DIST_DIR, 'data/places.json'), 'utf8')) as {
+  countries: Array<[number, number, number[], Array<string | 0>]>;
+};
+// The skin's opacity times the painted cells' alpha.
+const SKIN_ALPHA = 0.6 * (210 / 255);
+
+/** Heat flow in mW/m² of the grid cell under a point (row 0 at the north pole, column 0 at 180° W). */
+function heatFlowAt(grid: Uint8Array, lon: number, lat: number): number {
+  const row = Math.min(HEAT_FLOW_H - 1, Math.floor(90 - lat));
+  const col = Math.min(HEAT_FLOW_W - 1, Math.floor((((lon % 360) + 540) % 360)));
+  const q = heatFlowFromByte(grid[row * HEAT_FLOW_W + col]);
+  if (q === null) throw new Error(`no heat flow at ${lon}, ${lat}`);
+  return q;
+}
+
+const skinOver = (below: Rgb, skin: Rgb): Rgb => [0, 1, 2].map((i) => below[i] * (1 - SKIN_ALPHA) + skin[i] * SKIN_ALPHA) as unknown as Rgb;
+const colourDistance = (a: Rgb, b: Rgb) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+
+/** Mean colour of the 9 × 9 window pixels at the drawing's centre, where a search flight puts its place. */
+async function centreColour(page: Page): Promise<Rgb> {
+  const pixels = await centrePixels(page, 9);
+  const sum = [0, 0, 0];
+  for (let i = 0; i < 81; i++) for (let c = 0; c < 3; c++) sum[c] += pixels[i * 4 + c];
+  return sum.map((v) => v / 81) as unknown as Rgb;
+}
 
 /** Separate spots (8-connected groups of pixels) where two square captures differ. */
 function changedSpots(a: Buffer, b: Buffer): number {

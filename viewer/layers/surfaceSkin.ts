@@ -32,7 +32,8 @@ export function makeSurfaceSkin(heightFactor: number, opacity: number): SurfaceS
     transparent: true,
     opacity,
     depthWrite: false,
-    side: THREE.DoubleSide,
+    // Front faces only, as the photo skin: the globe is see-through, and the inside of the far hemisphere
+    // would otherwise lay the opposite side's colours over every place.
   });
   const geometry = new THREE.SphereGeometry(EARTH_RADIUS * heightFactor, 96, 96);
   const mesh = new THREE.Mesh(geometry, material);

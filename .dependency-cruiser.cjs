@@ -1,8 +1,8 @@
 // The viewer's folders are layers and imports run one way, lowest first:
-//   runtime/ -> quakes/, layers/, time/, search/ -> camera/ -> ui/ -> main.ts
+//   runtime/ -> quakes/, layers/, time/, search/, export/ -> camera/ -> ui/ -> main.ts
 // A module imports from its own layer or below; a lower layer reaching a higher one gets a typed function
 // registered at wiring time in main.ts. Checked by `npm run check:layers` (CTest: viewer_layers).
-const SUBSYSTEMS = '^viewer/(quakes|layers|time|search)/';
+const SUBSYSTEMS = '^viewer/(quakes|layers|time|search|export)/';
 const ENTRIES = '^viewer/(main|endScripts)\\.ts$';
 const LAYERS = ['^viewer/runtime/', SUBSYSTEMS, '^viewer/camera/', '^viewer/ui/', ENTRIES];
 

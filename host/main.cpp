@@ -84,7 +84,7 @@ std::optional<QString> run(int& argc, char* argv[]) {
 
   orvalis::CommandDispatcher commands;
   orvalis::addUpdateCommand(commands, updater);
-  orvalis::addSaveExportCommand(commands, exportSaver);
+  orvalis::addExportCommands(commands, exportSaver);
 
   updater.check(orvalis::UpdateService::CheckKind::Startup);
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
 #include <array>
@@ -95,38 +96,43 @@ QString quoted(const QString& text) {
   return u'"' + shown + (text.size() > kMaxShown ? QStringLiteral("...\"") : QStringLiteral("\""));
 }
 
-struct ExportRequest {
+const QString kUnknownToken = QStringLiteral("writeExportFile: unknown or used export token");
+
+struct ChooseRequest {
   const ExportFormat& format;
   QString fileName;
-  QByteArray bytes;
 };
 
-std::variant<ExportRequest, QString> parseRequest(const QJsonValue& args) {
+std::variant<ChooseRequest, QString> parseChoose(const QJsonValue& args) {
   if (!args.isObject())
-    return QStringLiteral("saveExport: arguments must be { format, suggestedName, content }");
+    return QStringLiteral("chooseExportFile: arguments must be { format, suggestedName }");
   const QJsonValue formatName = args["format"_L1];
   const ExportFormat* format = findFormat(formatName.toString());
   if (!formatName.isString() || !format)
-    return QStringLiteral("saveExport: unsupported format %1 (csv, fdsn, geojson, quakeml, kml or png)")
+    return QStringLiteral("chooseExportFile: unsupported format %1 (csv, fdsn, geojson, quakeml, kml or png)")
         .arg(formatName.isString() ? quoted(formatName.toString()) : QStringLiteral("(not a string)"));
   const QJsonValue suggested = args["suggestedName"_L1];
-  if (!suggested.isString()) return QStringLiteral("saveExport: suggestedName must be a string");
-  const QJsonValue content = args["content"_L1];
-  if (!content.isString()) return QStringLiteral("saveExport: content must be a string");
-
-  QByteArray bytes;
-  if (format->base64) {
-    auto decoded = QByteArray::fromBase64Encoding(content.toString().toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return QStringLiteral("saveExport: %1 content must be base64").arg(format->name);
-    bytes = std::move(*decoded);
-  } else {
-    bytes = content.toString().toUtf8();
-  }
-  return ExportRequest{*format, proposedFileName(suggested.toString(), *format), std::move(bytes)};
+  if (!suggested.isString()) return QStringLiteral("chooseExportFile: suggestedName must be a string");
+  return ChooseRequest{*format, proposedFileName(suggested.toString(), *format)};
 }
 
-QJsonObject notSaved() { return QJsonObject{{QStringLiteral("saved"), false}}; }
+std::variant<QByteArray, QString> parseContent(const QJsonValue& content, const ExportFormat& format) {
+  if (!content.isString()) return QStringLiteral("writeExportFile: content must be a string");
+  if (!format.base64) return content.toString().toUtf8();
+  auto decoded =
+      QByteArray::fromBase64Encoding(content.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return QStringLiteral("writeExportFile: %1 content must be base64").arg(format.name);
+  return std::move(*decoded);
+}
+
+// 128 bits from the system's generator: the page cannot guess the token of a file it did not choose.
+QString newToken() {
+  std::array<quint32, 4> words{};
+  QRandomGenerator::system()->fillRange(words.data(), words.size());
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex());
+}
+
+QJsonObject notChosen() { return QJsonObject{{QStringLiteral("chosen"), false}}; }
 
 }  // namespace
 
@@ -137,39 +143,39 @@ ExportSaver::ExportSaver(Environment environment, QObject* parent)
 
 ExportSaver::~ExportSaver() { writes_.waitForDone(); }
 
-void ExportSaver::save(const QJsonValue& args, CommandReply reply) {
-  auto parsed = parseRequest(args);
+void ExportSaver::choose(const QJsonValue& args, CommandReply reply) {
+  auto parsed = parseChoose(args);
   if (const auto* refusal = std::get_if<QString>(&parsed)) {
     reply.reject(*refusal);
     return;
   }
   // A refused request above does not use up the user's action; from here on it is spent.
   if (!environment_.activation.consume()) {
-    std::cerr << "refused to save an export without a user action\n";
-    reply.reject(QStringLiteral("saveExport: refused without a recent user action"));
+    std::cerr << "refused to choose an export file without a user action\n";
+    reply.reject(QStringLiteral("chooseExportFile: refused without a recent user action"));
     return;
   }
-  auto request = std::get<ExportRequest>(std::move(parsed));
+  const auto request = std::get<ChooseRequest>(std::move(parsed));
   const ExportFormat& format = request.format;
   const SaveDialog::Request dialogRequest{kTitle, QDir(startFolder()).filePath(request.fileName),
                                           format.filter, format.extensions.front()};
   QPointer<ExportSaver> self(this);
-  environment_.saveDialog.choose(dialogRequest, [self, &format, bytes = std::move(request.bytes),
-                                                 reply](const std::optional<QString>& chosen) mutable {
-    if (!self) return;
-    if (!chosen || chosen->isEmpty())
-      reply.resolve(notSaved());
-    else
-      self->writeChosen(*chosen, withExtension(*chosen, format), bytes, reply);
-  });
+  environment_.saveDialog.choose(
+      dialogRequest, [self, &format, reply](const std::optional<QString>& chosen) mutable {
+        if (!self) return;
+        if (!chosen || chosen->isEmpty())
+          reply.resolve(notChosen());
+        else
+          self->confirmChosen(format.name, *chosen, withExtension(*chosen, format), reply);
+      });
 }
 
-void ExportSaver::writeChosen(const QString& chosen, const QString& path, const QByteArray& bytes,
-                              CommandReply reply) {
+void ExportSaver::confirmChosen(const QString& format, const QString& chosen, const QString& path,
+                                CommandReply reply) {
   const QString absolutePath = QFileInfo(path).absoluteFilePath();
   // The dialog asked before replacing the file it was given, not one that only the added extension names.
   if (path == chosen || !QFileInfo::exists(absolutePath)) {
-    write(absolutePath, bytes, reply);
+    remember(format, absolutePath, reply);
     return;
   }
   QPointer<ExportSaver> self(this);
@@ -177,17 +183,50 @@ void ExportSaver::writeChosen(const QString& chosen, const QString& path, const 
                            QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
                                .arg(QDir::toNativeSeparators(absolutePath)),
                            QStringLiteral("Replace"), QStringLiteral("Cancel"),
-                           [self, absolutePath, bytes, reply](bool replace) mutable {
+                           [self, format, absolutePath, reply](bool replace) mutable {
                              if (!self) return;
                              if (replace)
-                               self->write(absolutePath, bytes, reply);
+                               self->remember(format, absolutePath, reply);
                              else
-                               reply.resolve(notSaved());
+                               reply.resolve(notChosen());
                            });
 }
 
+void ExportSaver::remember(const QString& format, const QString& path, CommandReply reply) {
+  if (pending_.size() >= kMaxPending) pending_.pop_front();
+  pending_.push_back({newToken(), format, path});
+  reply.resolve(QJsonObject{{QStringLiteral("chosen"), true},
+                            {QStringLiteral("token"), pending_.back().token},
+                            {QStringLiteral("name"), QFileInfo(path).fileName()}});
+}
+
+void ExportSaver::write(const QJsonValue& args, CommandReply reply) {
+  if (!args.isObject()) {
+    reply.reject(QStringLiteral("writeExportFile: arguments must be { token, content }"));
+    return;
+  }
+  const QJsonValue token = args["token"_L1];
+  const auto found = std::ranges::find_if(pending_, [&token](const Pending& pending) {
+    return token.isString() && token.toString() == pending.token;
+  });
+  if (found == pending_.end()) {
+    std::cerr << "refused to write an export without a token from a chosen file\n";
+    reply.reject(kUnknownToken);
+    return;
+  }
+  // Used up before anything else can fail: a page that got the content wrong chooses again.
+  const Pending chosen = *found;
+  pending_.erase(found);
+  auto bytes = parseContent(args["content"_L1], *findFormat(chosen.format));
+  if (const auto* refusal = std::get_if<QString>(&bytes)) {
+    reply.reject(*refusal);
+    return;
+  }
+  writeFile(chosen.path, std::get<QByteArray>(bytes), reply);
+}
+
 // Off the main thread: a large export synced to a slow disk would otherwise hold the window.
-void ExportSaver::write(const QString& path, const QByteArray& bytes, CommandReply reply) {
+void ExportSaver::writeFile(const QString& path, const QByteArray& bytes, CommandReply reply) {
   writes_.start([this, path, bytes, reply]() mutable {
     std::optional<QString> failure = writeFileAtomically(path, bytes);
     QMetaObject::invokeMethod(
@@ -220,9 +259,12 @@ QString defaultExportFolder() {
   return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-void addSaveExportCommand(CommandDispatcher& commands, ExportSaver& saver) {
-  commands.add(QStringLiteral("saveExport"),
-               [&saver](const QJsonValue& args, CommandReply reply) { saver.save(args, std::move(reply)); });
+void addExportCommands(CommandDispatcher& commands, ExportSaver& saver) {
+  commands.add(QStringLiteral("chooseExportFile"), [&saver](const QJsonValue& args, CommandReply reply) {
+    saver.choose(args, std::move(reply));
+  });
+  commands.add(QStringLiteral("writeExportFile"),
+               [&saver](const QJsonValue& args, CommandReply reply) { saver.write(args, std::move(reply)); });
 }
 
 }  // namespace orvalis

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QString>
 #include <QThreadPool>
+#include <deque>
 
 #include "app/command_dispatcher.hpp"
 #include "app/user_activation.hpp"
@@ -13,11 +14,16 @@
 
 namespace orvalis {
 
-// `saveExport { format, suggestedName, content }`: the page hands over a finished export (text, or base64
-// of a PNG's bytes) and the user picks where it goes. Only the dialog's answer decides the path; the page's
-// name is only the dialog's proposal, and its content is written as it came. The page may start one save
-// per user action. Resolves { saved: false } when the user cancels and { saved: true, path } once the file
-// is on disk; a failed write is shown in a dialog and rejected with the same text.
+// Saving an export takes two commands, because the page may spend longer writing a large export than a
+// user action stays recent:
+// - `chooseExportFile { format, suggestedName }`, right after a user action (and using it up), opens the
+//   save dialog. Only the dialog's answer decides the path; the page's name is only its proposal. Resolves
+//   { chosen: false } when the user cancels, or { chosen: true, token, name } with a one-time token for the
+//   chosen file and that file's name.
+// - `writeExportFile { token, content }` writes the content (text, or base64 of a PNG's bytes) as it came
+//   to the file chosen for the token. The token is the proof of the user's choice, so no action is needed;
+//   it is used up by the call whatever its outcome. Resolves { saved: true, path } once the file is on
+//   disk; a failed write is shown in a dialog and rejected with the same text.
 class ExportSaver final : public QObject {
  public:
   struct Environment {
@@ -28,26 +34,39 @@ class ExportSaver final : public QObject {
     QString defaultFolder;  // where the dialog starts before the first save, or once that folder is gone
   };
 
+  // Chosen files waiting for their content; choosing one more forgets the oldest, so files chosen for
+  // exports that the page abandoned are not kept for the whole run.
+  static constexpr std::size_t kMaxPending = 4;
+
   explicit ExportSaver(Environment environment, QObject* parent = nullptr);
   // Waits for a write in progress.
   ~ExportSaver() override;
 
-  void save(const QJsonValue& args, CommandReply reply);
+  void choose(const QJsonValue& args, CommandReply reply);
+  void write(const QJsonValue& args, CommandReply reply);
 
  private:
+  struct Pending {
+    QString token;
+    QString format;
+    QString path;  // absolute
+  };
+
   // `path` is the dialog's answer, `chosen`, with the format's extension added where it had none.
-  void writeChosen(const QString& chosen, const QString& path, const QByteArray& bytes, CommandReply reply);
-  void write(const QString& path, const QByteArray& bytes, CommandReply reply);
+  void confirmChosen(const QString& format, const QString& chosen, const QString& path, CommandReply reply);
+  void remember(const QString& format, const QString& path, CommandReply reply);
+  void writeFile(const QString& path, const QByteArray& bytes, CommandReply reply);
   void finish(const QString& path, const std::optional<QString>& failure, CommandReply reply);
   QString startFolder() const;
 
   Environment environment_;
+  std::deque<Pending> pending_;  // oldest first
   QThreadPool writes_;
 };
 
 // The user's documents folder, or the home folder where there is none.
 QString defaultExportFolder();
 
-void addSaveExportCommand(CommandDispatcher& commands, ExportSaver& saver);
+void addExportCommands(CommandDispatcher& commands, ExportSaver& saver);
 
 }  // namespace orvalis

@@ -1,7 +1,8 @@
-// Saving an export through the real bridge: the page's saveExport runs only right after the user's action
-// in the window, and writes exactly the page's text where the save dialog answered. The dialog's answer
-// comes from ORVALIS_TEST_SAVE_PATH, which only test builds read; it names the file without its
-// extension, as a user might type it.
+// Saving an export through the real bridge, in two steps as the page does it: the file is chosen right after
+// the user's action in the window, and its content is written later with the one-time token that choice
+// gave, exactly as the page sent it, where the save dialog answered. The dialog's answer comes from
+// ORVALIS_TEST_SAVE_PATH, which only test builds read; it names the file without its extension, as a user
+// might type it.
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -24,26 +25,28 @@ const CONTENT =
   '2020-06-01T00:00:00.000Z,35.68,139.69,10,5.1,"12 km SW of Tōkyō, 東京 ""Kantō"""\r\n' +
   '2020-06-02T00:00:00.000Z,36.2,37.16,8,4.4,حلب\r\n';
 
-const invokeSave = (content) =>
-  `window.orvalisHost.invoke('saveExport', { format: 'csv', suggestedName: 'x.csv', content: ${JSON.stringify(content)} })`;
+const settled = (call) => `${call}.then((value) => ({ value }), (err) => ({ error: err.message }))`;
+const choose = (format) =>
+  `window.orvalisHost.invoke('chooseExportFile', { format: '${format}', suggestedName: 'x.${format}' })`;
+const write = (token, content) =>
+  `window.orvalisHost.invoke('writeExportFile', ${JSON.stringify({ token, content })})`;
 
 const files = () => readdirSync(folder).sort().join(', ');
+let token = null;
 
 await runChecks(app, [
   [
-    "a save right after a click in the window writes exactly the page's text at the dialog's path",
+    "a file chosen right after a click in the window gets exactly the page's text written later with its token",
     async () => {
       // A button on top of the page, clicked with the real pointer: X events, which the host counts as the
       // user's action, unlike a script's click. It sits outside the body, which may still be hiding all but
       // the boot console.
       await page.evaluate(`(() => {
-        window.__saved = null;
+        window.__chosen = null;
         const b = document.createElement('button');
         b.id = 'savePad';
         b.style.cssText = 'position:fixed;left:0;top:0;width:400px;height:400px;z-index:100000';
-        b.addEventListener('click', () => ${invokeSave(CONTENT)}.then(
-          (value) => { window.__saved = { value }; },
-          (err) => { window.__saved = { error: err.message }; }));
+        b.addEventListener('click', () => ${settled(choose('csv'))}.then((outcome) => { window.__chosen = outcome; }));
         document.documentElement.appendChild(b);
       })()`);
       await waitFor('the button to be where the pointer goes', () =>
@@ -51,8 +54,20 @@ await runChecks(app, [
       );
       await x11('xdotool', 'windowfocus', '--sync', window.id);
       await x11('xdotool', 'mousemove', String(window.x + 200), String(window.y + 200), 'click', '1');
-      const outcome = await waitFor('the save to settle', () => page.evaluate('window.__saved'), { timeoutMs: 20000 });
+      const chosen = await waitFor('the choice to settle', () => page.evaluate('window.__chosen'), {
+        timeoutMs: 20000,
+      });
       await page.evaluate(`document.getElementById('savePad').remove()`);
+      token = chosen.value?.token;
+      assert(typeof token === 'string' && /^[0-9a-f]{32}$/.test(token), JSON.stringify(chosen));
+      assert(
+        JSON.stringify(chosen) === JSON.stringify({ value: { chosen: true, name: 'quakes.csv', token } }),
+        JSON.stringify(chosen),
+      );
+      assert(files() === '', `written before the content came: ${files()}`);
+
+      // From a script, not a user action: the token alone lets the content in.
+      const outcome = await page.evaluate(settled(write(token, CONTENT)));
       assert(
         JSON.stringify(outcome) === JSON.stringify({ value: { path: savedPath, saved: true } }),
         JSON.stringify(outcome),
@@ -62,11 +77,19 @@ await runChecks(app, [
     },
   ],
   [
-    'a second save without a fresh user action is refused and the file stays',
+    'a second choice without a fresh user action is refused',
     async () => {
-      const outcome = await page.evaluate(`${invokeSave('replaced')}.then((v) => ({ v }), (err) => err.message)`);
-      assert(outcome === 'saveExport: refused without a recent user action', JSON.stringify(outcome));
-      assert(app.stderr().includes('refused to save an export without a user action\n'), 'refusal not logged');
+      const outcome = await page.evaluate(settled(choose('csv')));
+      assert(outcome.error === 'chooseExportFile: refused without a recent user action', JSON.stringify(outcome));
+      assert(app.stderr().includes('refused to choose an export file without a user action\n'), 'refusal not logged');
+    },
+  ],
+  [
+    'a used token writes nothing and the file stays',
+    async () => {
+      assert(token !== null, 'no token from the first check');
+      const outcome = await page.evaluate(settled(write(token, 'replaced')));
+      assert(outcome.error === 'writeExportFile: unknown or used export token', JSON.stringify(outcome));
       assert(readFileSync(savedPath).equals(Buffer.from(CONTENT, 'utf8')), 'the saved file changed');
       assert(files() === 'quakes.csv', `in the folder: ${files()}`);
     },
@@ -74,12 +97,9 @@ await runChecks(app, [
   [
     'a format outside the list is refused by name',
     async () => {
-      const outcome = await page.evaluate(
-        `window.orvalisHost.invoke('saveExport', { format: 'sh', suggestedName: 'x.sh', content: 'rm -rf ~' })
-           .then((v) => ({ v }), (err) => err.message)`,
-      );
+      const outcome = await page.evaluate(settled(choose('sh')));
       assert(
-        outcome === 'saveExport: unsupported format "sh" (csv, fdsn, geojson, quakeml, kml or png)',
+        outcome.error === 'chooseExportFile: unsupported format "sh" (csv, fdsn, geojson, quakeml, kml or png)',
         JSON.stringify(outcome),
       );
     },

@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <iostream>
 #include <memory>
@@ -17,6 +20,7 @@
 namespace orvalis {
 namespace {
 
+using namespace Qt::StringLiterals;
 using std::chrono::seconds;
 using Time = std::chrono::steady_clock::time_point;
 
@@ -68,12 +72,17 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
 }
 
-QJsonObject exportArgs(const QString& format, const QString& name, const QString& content) {
-  return QJsonObject{{"format", format}, {"suggestedName", name}, {"content", content}};
+QJsonObject chooseArgs(const QString& format, const QString& name) {
+  return QJsonObject{{"format", format}, {"suggestedName", name}};
+}
+
+QJsonObject writeArgs(const QJsonValue& token, const QJsonValue& content) {
+  return QJsonObject{{"token", token}, {"content", content}};
 }
 
 QJsonObject saved(const QString& path) { return QJsonObject{{"saved", true}, {"path", path}}; }
-const QJsonObject kNotSaved{{"saved", false}};
+const QJsonObject kNotChosen{{"chosen", false}};
+const QString kUnknownToken = "writeExportFile: unknown or used export token";
 
 class ExportCommandTest : public ::testing::Test {
  protected:
@@ -94,19 +103,44 @@ class ExportCommandTest : public ::testing::Test {
         saveDialog, dialogs, activation, *settings, root.filePath(QStringLiteral("Documents"))});
   }
 
-  // The user acts now, and the page asks at once; the outcome once the save has settled.
-  Outcome save(const QJsonValue& args, bool userActed = true) {
-    if (userActed) activation.noteAction();
-    return saveWithoutAction(args);
+  Outcome settle(const std::function<void(CommandReply)>& command) {
+    auto outcome = std::make_shared<Outcome>();
+    command(CommandReply([outcome](bool ok, const QJsonValue& value, const QString& error) {
+      *outcome = {true, ok, value, error};
+    }));
+    EXPECT_TRUE(testing::waitUntil([&] { return outcome->settled; })) << "the command never settled";
+    return *outcome;
   }
 
-  Outcome saveWithoutAction(const QJsonValue& args) {
-    auto outcome = std::make_shared<Outcome>();
-    saver->save(args, CommandReply([outcome](bool ok, const QJsonValue& value, const QString& error) {
-                  *outcome = {true, ok, value, error};
-                }));
-    EXPECT_TRUE(testing::waitUntil([&] { return outcome->settled; })) << "the save never settled";
-    return *outcome;
+  // The user acts now, and the page asks at once.
+  Outcome chooseFile(const QJsonValue& args) {
+    activation.noteAction();
+    return chooseWithoutAction(args);
+  }
+
+  Outcome chooseWithoutAction(const QJsonValue& args) {
+    return settle([&](CommandReply reply) { saver->choose(args, std::move(reply)); });
+  }
+
+  Outcome writeExport(const QJsonValue& args) {
+    return settle([&](CommandReply reply) { saver->write(args, std::move(reply)); });
+  }
+
+  // The token of a file chosen right after a user action.
+  QString chosenToken(const QString& format, const QString& path) {
+    choose(path);
+    const Outcome outcome = chooseFile(chooseArgs(format, "suggested"));
+    EXPECT_TRUE(outcome.ok && outcome.value["chosen"_L1].toBool()) << outcome.error.toStdString();
+    return outcome.value["token"_L1].toString();
+  }
+
+  // The whole export as the page makes it: a choice right after the user's action, then the write once the
+  // content is ready, long after that action. The write's outcome, or the choice's where nothing was chosen.
+  Outcome exportFile(const QString& format, const QString& suggested, const QString& content) {
+    const Outcome chosen = chooseFile(chooseArgs(format, suggested));
+    if (!chosen.ok || !chosen.value["chosen"_L1].toBool()) return chosen;
+    now += seconds(60);
+    return writeExport(writeArgs(chosen.value["token"_L1], content));
   }
 
   void choose(const QString& path) {
@@ -124,61 +158,56 @@ class ExportCommandTest : public ::testing::Test {
   std::unique_ptr<ExportSaver> saver;
 };
 
-TEST_F(ExportCommandTest, RefusesUnlistedFormatsAndMalformedArgumentsWithoutSpendingTheAction) {
+TEST_F(ExportCommandTest, RefusesUnlistedFormatsAndMalformedChoicesWithoutSpendingTheAction) {
   const struct {
     QJsonValue args;
     QString error;
   } cases[] = {
-      {exportArgs("exe", "x.exe", "MZ"),
-       "saveExport: unsupported format \"exe\" (csv, fdsn, geojson, quakeml, kml or png)"},
-      {exportArgs("CSV", "x.csv", "a"),
-       "saveExport: unsupported format \"CSV\" (csv, fdsn, geojson, quakeml, kml or png)"},
-      {exportArgs("", "x", "a"),
-       "saveExport: unsupported format \"\" (csv, fdsn, geojson, quakeml, kml or png)"},
-      {exportArgs("csv\nX-Injected: 1 and then a great deal more text", "x", "a"),
-       "saveExport: unsupported format \"csv?X-Injected: 1 and then a great deal ...\" (csv, fdsn, geojson, "
-       "quakeml, kml or png)"},
-      {QJsonObject{{"format", 1}, {"suggestedName", "x"}, {"content", "a"}},
-       "saveExport: unsupported format (not a string) (csv, fdsn, geojson, quakeml, kml or png)"},
-      {QJsonObject{{"suggestedName", "x"}, {"content", "a"}},
-       "saveExport: unsupported format (not a string) (csv, fdsn, geojson, quakeml, kml or png)"},
-      {QJsonObject{{"format", "csv"}, {"content", "a"}}, "saveExport: suggestedName must be a string"},
-      {QJsonObject{{"format", "csv"}, {"suggestedName", QJsonArray{"/etc", "passwd"}}, {"content", "a"}},
-       "saveExport: suggestedName must be a string"},
-      {QJsonObject{{"format", "kml"}, {"suggestedName", "x.kml"}}, "saveExport: content must be a string"},
-      {QJsonObject{{"format", "kml"}, {"suggestedName", "x.kml"}, {"content", QJsonObject{}}},
-       "saveExport: content must be a string"},
-      {exportArgs("png", "x.png", "iVBORw0KGgo=\n<svg/>"), "saveExport: png content must be base64"},
-      {exportArgs("png", "x.png", "ümlaut"), "saveExport: png content must be base64"},
-      {QJsonValue(QJsonArray{"csv", "x.csv", "a"}),
-       "saveExport: arguments must be { format, suggestedName, content }"},
-      {QJsonValue(), "saveExport: arguments must be { format, suggestedName, content }"},
+      {chooseArgs("exe", "x.exe"),
+       "chooseExportFile: unsupported format \"exe\" (csv, fdsn, geojson, quakeml, kml or png)"},
+      {chooseArgs("CSV", "x.csv"),
+       "chooseExportFile: unsupported format \"CSV\" (csv, fdsn, geojson, quakeml, kml or png)"},
+      {chooseArgs("", "x"),
+       "chooseExportFile: unsupported format \"\" (csv, fdsn, geojson, quakeml, kml or png)"},
+      {chooseArgs("csv\nX-Injected: 1 and then a great deal more text", "x"),
+       "chooseExportFile: unsupported format \"csv?X-Injected: 1 and then a great deal ...\" (csv, fdsn, "
+       "geojson, quakeml, kml or png)"},
+      {QJsonObject{{"format", 1}, {"suggestedName", "x"}},
+       "chooseExportFile: unsupported format (not a string) (csv, fdsn, geojson, quakeml, kml or png)"},
+      {QJsonObject{{"suggestedName", "x"}},
+       "chooseExportFile: unsupported format (not a string) (csv, fdsn, geojson, quakeml, kml or png)"},
+      {QJsonObject{{"format", "csv"}}, "chooseExportFile: suggestedName must be a string"},
+      {QJsonObject{{"format", "csv"}, {"suggestedName", QJsonArray{"/etc", "passwd"}}},
+       "chooseExportFile: suggestedName must be a string"},
+      {QJsonValue(QJsonArray{"csv", "x.csv"}),
+       "chooseExportFile: arguments must be { format, suggestedName }"},
+      {QJsonValue(), "chooseExportFile: arguments must be { format, suggestedName }"},
   };
   activation.noteAction();
   for (const auto& c : cases) {
-    const Outcome outcome = saveWithoutAction(c.args);
+    const Outcome outcome = chooseWithoutAction(c.args);
     EXPECT_FALSE(outcome.ok) << c.error.toStdString();
     EXPECT_EQ(outcome.error, c.error);
   }
   EXPECT_TRUE(saveDialog.requests.empty()) << "a refused request reached the dialog";
 
-  // The one action taken before them all still starts a save.
+  // The one action taken before them all still opens the dialog.
   choose(out("kept.csv"));
-  const Outcome outcome = saveWithoutAction(exportArgs("csv", "kept.csv", "a,b\n"));
+  const Outcome outcome = chooseWithoutAction(chooseArgs("csv", "kept.csv"));
   EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
-  EXPECT_EQ(readAll(out("kept.csv")), "a,b\n");
+  EXPECT_EQ(outcome.value["name"_L1], "kept.csv");
 }
 
-TEST_F(ExportCommandTest, SavesOnlyRightAfterAUserActionAndOnlyOncePerAction) {
+TEST_F(ExportCommandTest, ChoosesOnlyRightAfterAUserActionAndOnlyOncePerAction) {
   choose(out("q.csv"));
   const struct {
     const char* name;
     std::vector<int> actionsAtS;  // before the page asks at 100 s
-    std::vector<bool> saves;      // outcome of each request, all at 100 s
+    std::vector<bool> chosen;     // outcome of each request, all at 100 s
   } cases[] = {
       {"no action", {}, {false}},
       {"a fresh action", {97}, {true}},
-      {"one save per action", {97}, {true, false}},
+      {"one choice per action", {97}, {true, false}},
       {"actions do not add up", {96, 97}, {true, false}},
       {"an action lasts five seconds", {95}, {true}},
       {"an older one is spent", {94}, {false}},
@@ -190,12 +219,12 @@ TEST_F(ExportCommandTest, SavesOnlyRightAfterAUserActionAndOnlyOncePerAction) {
       activation.noteAction();
     }
     now = Time(seconds(100));
-    for (const bool expected : c.saves) {
+    for (const bool expected : c.chosen) {
       saveDialog.requests.clear();
-      const Outcome outcome = saveWithoutAction(exportArgs("csv", "q.csv", "x"));
+      const Outcome outcome = chooseWithoutAction(chooseArgs("csv", "q.csv"));
       EXPECT_EQ(outcome.ok, expected) << c.name;
       if (expected) continue;
-      EXPECT_EQ(outcome.error, "saveExport: refused without a recent user action") << c.name;
+      EXPECT_EQ(outcome.error, "chooseExportFile: refused without a recent user action") << c.name;
       EXPECT_TRUE(saveDialog.requests.empty()) << c.name << ": the dialog opened anyway";
     }
   }
@@ -236,8 +265,8 @@ TEST_F(ExportCommandTest, TheDialogProposesAPlainNameWithTheFormatsExtensionAndF
   };
   for (const auto& c : cases) {
     saveDialog.requests.clear();
-    const Outcome outcome = save(exportArgs(c.format, c.suggested, "x"));
-    EXPECT_EQ(outcome.value, QJsonValue(kNotSaved)) << c.suggested.toStdString();
+    const Outcome outcome = chooseFile(chooseArgs(c.format, c.suggested));
+    EXPECT_EQ(outcome.value, QJsonValue(kNotChosen)) << c.suggested.toStdString();
     ASSERT_EQ(saveDialog.requests.size(), 1u);
     const SaveDialog::Request& request = saveDialog.requests[0];
     EXPECT_EQ(request.startPath, root.filePath("Documents/") + c.proposed) << c.suggested.toStdString();
@@ -247,15 +276,15 @@ TEST_F(ExportCommandTest, TheDialogProposesAPlainNameWithTheFormatsExtensionAndF
   }
 }
 
-TEST_F(ExportCommandTest, CancelResolvesNotSavedAndWritesNothing) {
+TEST_F(ExportCommandTest, CancelResolvesNotChosenAndWritesNothing) {
   const auto before = testing::snapshot(root.path());
   for (const QString& answer : {QString(), QStringLiteral("")}) {
     saveDialog.answer = [answer](const SaveDialog::Request&) {
       return answer.isNull() ? std::nullopt : std::optional<QString>(answer);
     };
-    const Outcome outcome = save(exportArgs("csv", "q.csv", "x"));
+    const Outcome outcome = chooseFile(chooseArgs("csv", "q.csv"));
     EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
-    EXPECT_EQ(outcome.value, QJsonValue(kNotSaved));
+    EXPECT_EQ(outcome.value, QJsonValue(kNotChosen));
   }
   EXPECT_EQ(testing::snapshot(root.path()), before);
   EXPECT_TRUE(dialogs.shown.empty());
@@ -282,7 +311,14 @@ TEST_F(ExportCommandTest, WritesExactlyTheBytesAtTheChosenPathWithTheExtensionEn
   };
   for (const auto& c : cases) {
     choose(out(c.chosen));
-    const Outcome outcome = save(exportArgs(c.format, "suggested", c.content));
+    const Outcome chosen = chooseFile(chooseArgs(c.format, "suggested"));
+    EXPECT_EQ(chosen.value["chosen"_L1], true) << c.chosen.toStdString();
+    EXPECT_EQ(chosen.value["name"_L1], c.written) << "the name the page shows";
+    EXPECT_FALSE(QFileInfo::exists(out(c.written))) << "written before the content came";
+
+    // The content comes long after the action that chose the file.
+    now += seconds(60);
+    const Outcome outcome = writeExport(writeArgs(chosen.value["token"_L1], c.content));
     EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_EQ(outcome.value, QJsonValue(saved(out(c.written)))) << c.chosen.toStdString();
     EXPECT_EQ(readAll(out(c.written)), c.bytes) << c.chosen.toStdString();
@@ -296,24 +332,112 @@ TEST_F(ExportCommandTest, WritesExactlyTheBytesAtTheChosenPathWithTheExtensionEn
   EXPECT_TRUE(dialogs.asked.empty());
 }
 
+TEST_F(ExportCommandTest, AWriteNeedsTheTokenOfAChosenFileAndUsesItUpWhateverHappens) {
+  const struct {
+    const char* name;
+    QString format;
+    std::function<QJsonValue(const QString& token)> args;
+    QString error;
+    bool spent;  // whether the chosen file's token works no more
+  } cases[] = {
+      {"an unknown token", "csv", [](const QString&) { return writeArgs(QString(32, u'0'), "a"); },
+       kUnknownToken, false},
+      {"the token with a character changed", "csv",
+       [](const QString& token) {
+         return writeArgs(token.chopped(1) + (token.endsWith(u'0') ? u'1' : u'0'), "a");
+       },
+       kUnknownToken, false},
+      {"an empty token", "csv", [](const QString&) { return writeArgs("", "a"); }, kUnknownToken, false},
+      {"no token", "csv",
+       [](const QString&) {
+         return QJsonObject{{"content", "a"}};
+       },
+       kUnknownToken, false},
+      {"the token in a list", "csv", [](const QString& token) { return writeArgs(QJsonArray{token}, "a"); },
+       kUnknownToken, false},
+      {"arguments as a list", "csv",
+       [](const QString& token) {
+         return QJsonArray{token, "a"};
+       },
+       "writeExportFile: arguments must be { token, content }", false},
+      {"no content", "kml",
+       [](const QString& token) {
+         return QJsonObject{{"token", token}};
+       },
+       "writeExportFile: content must be a string", true},
+      {"content that is not text", "kml",
+       [](const QString& token) { return writeArgs(token, QJsonObject{}); },
+       "writeExportFile: content must be a string", true},
+      {"a picture that is not base64", "png",
+       [](const QString& token) { return writeArgs(token, "iVBORw0KGgo=\n<svg/>"); },
+       "writeExportFile: png content must be base64", true},
+      {"a picture that is not ASCII", "png", [](const QString& token) { return writeArgs(token, "ümlaut"); },
+       "writeExportFile: png content must be base64", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = out("t." + c.format);
+    const QString token = chosenToken(c.format, path);
+    const Outcome outcome = writeExport(c.args(token));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // The token once more, as a page would retry it.
+    const QString valid = c.format == "png" ? QStringLiteral("iVBORw0KGgo=") : QStringLiteral("ok");
+    const Outcome retry = writeExport(writeArgs(token, valid));
+    if (c.spent) {
+      EXPECT_EQ(retry.error, kUnknownToken);
+      EXPECT_FALSE(QFileInfo::exists(path));
+    } else {
+      EXPECT_EQ(retry.value, QJsonValue(saved(path))) << retry.error.toStdString();
+      QFile::remove(path);
+    }
+  }
+
+  // A token that has written its file writes nothing more.
+  const QString token = chosenToken("csv", out("once.csv"));
+  ASSERT_TRUE(writeExport(writeArgs(token, "first")).ok);
+  EXPECT_EQ(writeExport(writeArgs(token, "second")).error, kUnknownToken);
+  EXPECT_EQ(readAll(out("once.csv")), "first");
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ExportCommandTest, KeepsOnlyTheLatestChosenFilesWaitingWithTokensNoOneCouldGuess) {
+  QStringList tokens;
+  for (std::size_t i = 0; i <= ExportSaver::kMaxPending; ++i)
+    tokens << chosenToken("csv", out(QStringLiteral("f%1.csv").arg(i)));
+  for (const QString& token : tokens)
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$"_L1).match(token).hasMatch()) << token.toStdString();
+  EXPECT_EQ(QSet<QString>(tokens.begin(), tokens.end()).size(), tokens.size());
+
+  // The oldest was dropped when one more was chosen; the others still write, in any order.
+  EXPECT_EQ(writeExport(writeArgs(tokens.front(), "x")).error, kUnknownToken);
+  for (qsizetype i = tokens.size() - 1; i >= 1; --i) {
+    const QString path = out(QStringLiteral("f%1.csv").arg(i));
+    EXPECT_EQ(writeExport(writeArgs(tokens[i], "x")).value, QJsonValue(saved(path))) << i;
+  }
+  EXPECT_FALSE(QFileInfo::exists(out("f0.csv")));
+}
+
 TEST_F(ExportCommandTest, ReplacesAFileTheDialogConfirmedButAsksForOneOnlyTheAddedExtensionNames) {
   // The dialog asked before handing back a path it was given; a shorter file is replaced whole.
   writeFile(out("chosen.csv"), "an older and longer file");
   choose(out("chosen.csv"));
-  EXPECT_EQ(save(exportArgs("csv", "x", "new")).value, QJsonValue(saved(out("chosen.csv"))));
+  EXPECT_EQ(exportFile("csv", "x", "new").value, QJsonValue(saved(out("chosen.csv"))));
   EXPECT_EQ(readAll(out("chosen.csv")), "new");
   EXPECT_TRUE(dialogs.asked.empty());
 
-  // "typed" became "typed.csv", which the user never saw in the dialog.
+  // "typed" became "typed.csv", which the user never saw in the dialog: asked while choosing.
   writeFile(out("typed.csv"), "keep me");
   choose(out("typed"));
   dialogs.replace = false;
-  EXPECT_EQ(save(exportArgs("csv", "x", "new")).value, QJsonValue(kNotSaved));
+  EXPECT_EQ(chooseFile(chooseArgs("csv", "x")).value, QJsonValue(kNotChosen));
   EXPECT_EQ(readAll(out("typed.csv")), "keep me");
   EXPECT_EQ(dialogs.asked, QStringList{"Export|\"" + out("typed.csv") +
                                        "\" already exists.\nDo you want to replace it?|Replace|Cancel"});
   dialogs.replace = true;
-  EXPECT_EQ(save(exportArgs("csv", "x", "new")).value, QJsonValue(saved(out("typed.csv"))));
+  EXPECT_EQ(exportFile("csv", "x", "new").value, QJsonValue(saved(out("typed.csv"))));
   EXPECT_EQ(readAll(out("typed.csv")), "new");
 }
 
@@ -351,10 +475,10 @@ TEST_F(ExportCommandTest, AFailedWriteLeavesNoFileBehindAndSaysWhyWithThePath) {
     const char* name;
     QString path;
     QString reason;
-    std::function<void()> betweenDialogAndWrite;
+    std::function<void()> betweenChoiceAndWrite;
   } cases[] = {
       {"the folder is a file", root.filePath("a-file/q.csv"), "Not a directory", {}},
-      {"the folder was removed after the dialog", root.filePath("gone/q.csv"), "No such file or directory",
+      {"the folder was removed after the choice", root.filePath("gone/q.csv"), "No such file or directory",
        [this] { QDir(root.filePath("gone")).removeRecursively(); }},
       {"the path is a folder", out("a-folder.csv"), "Filename refers to a directory", {}},
       {"the disk is full", out("full.csv"), "File too large", {}},
@@ -363,13 +487,8 @@ TEST_F(ExportCommandTest, AFailedWriteLeavesNoFileBehindAndSaysWhyWithThePath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs.shown.clear();
-    // What is on disk when the write starts must be what is there after it failed.
-    QMap<QString, QString> before;
-    saveDialog.answer = [&](const SaveDialog::Request&) {
-      if (c.betweenDialogAndWrite) c.betweenDialogAndWrite();
-      before = testing::snapshot(root.path());
-      return c.path;
-    };
+    const QString token = chosenToken("csv", c.path);
+    if (c.betweenChoiceAndWrite) c.betweenChoiceAndWrite();
     std::optional<testing::ReadOnlyFolder> locked;
     std::optional<FileSizeLimit> sizeLimit;
     if (QString(c.name).contains("read-only")) {
@@ -379,9 +498,11 @@ TEST_F(ExportCommandTest, AFailedWriteLeavesNoFileBehindAndSaysWhyWithThePath) {
         continue;
       }
     }
+    // What is on disk when the write starts must be what is there after it failed.
+    const auto before = testing::snapshot(root.path());
     if (QString(c.name).contains("full")) sizeLimit.emplace(4096);
 
-    const Outcome outcome = save(exportArgs("csv", "q.csv", QString::fromLatin1(large)));
+    const Outcome outcome = writeExport(writeArgs(token, QString::fromLatin1(large)));
     sizeLimit.reset();
 
     const QString text = "Could not save \"" + c.path + "\": " + c.reason;
@@ -393,6 +514,8 @@ TEST_F(ExportCommandTest, AFailedWriteLeavesNoFileBehindAndSaysWhyWithThePath) {
     EXPECT_EQ(dialogs.shown[0].text, text);
     // No partial file, no temporary file, the earlier file as it was.
     EXPECT_EQ(testing::snapshot(root.path()), before);
+    // A retry needs a new choice.
+    EXPECT_EQ(writeExport(writeArgs(token, "x")).error, kUnknownToken);
   }
   EXPECT_FALSE(settings->contains("export/lastFolder")) << "a failed save chose the next start folder";
 }
@@ -401,14 +524,18 @@ TEST_F(ExportCommandTest, StartsInTheFolderOfTheLastSaveAcrossRuns) {
   const auto startFolder = [this] {
     saveDialog.requests.clear();
     choose(QString());
-    save(exportArgs("kml", "q.kml", "x"));
+    chooseFile(chooseArgs("kml", "q.kml"));
     return QFileInfo(saveDialog.requests.at(0).startPath).path();
   };
   EXPECT_EQ(startFolder(), root.filePath("Documents"));
 
   ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("picked/deeper")));
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("only-chosen")));
+  chosenToken("csv", root.filePath("only-chosen/q.csv"));
+  EXPECT_EQ(startFolder(), root.filePath("Documents")) << "a file chosen but never written";
+
   choose(root.filePath("picked/deeper/q.csv"));
-  ASSERT_TRUE(save(exportArgs("csv", "q.csv", "x")).ok);
+  ASSERT_TRUE(exportFile("csv", "q.csv", "x").ok);
   EXPECT_EQ(startFolder(), root.filePath("picked/deeper"));
 
   makeSaver();

@@ -171,6 +171,8 @@ function contentSecurityPolicy(html) {
     "img-src 'self'",
     // 'self' for the viewer's own embedded files, which it reads with XMLHttpRequest.
     ["connect-src 'self'", ...new Set(services)].join(' '),
+    // The export writer runs as a worker from the page's own files.
+    "worker-src 'self'",
     "manifest-src 'self'",
     "object-src 'none'",
     "base-uri 'none'",
@@ -196,6 +198,15 @@ async function assemblePage() {
   const policy = contentSecurityPolicy(html).replace(/&/g, '&amp;').replace(/"/g, '&quot;');
   replace('<!-- @POLICY -->', `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
   writeFileSync(join(outDir, 'index.html'), html);
+}
+
+// Scripts that run on threads of their own, each bundled whole into a file beside the page.
+const workerEntries = { 'workers/export.js': 'export/exportWorker.ts' };
+async function writeWorkers() {
+  for (const [to, entry] of Object.entries(workerEntries)) {
+    mkdirSync(dirname(join(outDir, to)), { recursive: true });
+    writeFileSync(join(outDir, to), await bundle(entry));
+  }
 }
 
 function copy(from, to) {
@@ -251,6 +262,7 @@ function renderIcons() {
 rmSync(outDir, { recursive: true, force: true });
 mkdirSync(outDir, { recursive: true });
 await assemblePage();
+await writeWorkers();
 copyVendorFiles();
 copyDataFiles();
 renderIcons();

@@ -48,6 +48,7 @@ import { initPanelSelect, syncPanelSelect } from './ui/listbox';
 import { wireSearch } from './ui/searchBox';
 import { showRecentListMode } from './ui/lists';
 import { updateStats } from './ui/stats';
+import { rememberDrawnSet, wireExportMenu } from './ui/exportMenu';
 import { renderVolcanoList } from './ui/volcanoLists';
 import { wireUI } from './ui/wireUI';
 
@@ -105,8 +106,12 @@ function wireUpwardCalls(): void {
   connectZoomRails(applyZoomRails);
   // Clearing the markers closes the callout of a quake that is gone.
   registerPinnedQuakeDismissal(dismissPinnedQuake);
-  // Every set drawn from scratch is described by the statistics and the recent list.
-  registerDrawnSetReadout(updateStats);
+  // Every set drawn from scratch is described by the statistics and the recent list, and is what an export
+  // saves.
+  registerDrawnSetReadout((drawn) => {
+    updateStats(drawn);
+    rememberDrawnSet(drawn);
+  });
   // The year list's panel-styled face follows the strip when arrows or another view change the year.
   registerYearSelectSync(() => syncPanelSelect('yearSelect'));
   // The aftershock replay flies the camera and borrows its tool; the callout's button starts it.
@@ -154,6 +159,7 @@ function boot(): void {
   wireAftershockBar();
   initPanelSelect('yearSelect');
   wireSearch();
+  wireExportMenu();
   wireTour();
   bootPhase('data');
   requestAnimationFrame(() => requestAnimationFrame(startData));

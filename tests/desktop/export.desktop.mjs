@@ -104,5 +104,38 @@ await runChecks(app, [
       );
     },
   ],
+  [
+    "the Export menu, clicked with the real pointer, saves the drawn set as written on the page's writer thread",
+    async () => {
+      // Offline here, so the drawn set is empty and the file is the format's header; what is checked is the
+      // whole way from the menu through the worker, loaded from the app's own scheme, to the disk.
+      const centre = async (selector) => {
+        await waitFor(`${selector} to be where the pointer goes`, () =>
+          page.evaluate(`(() => {
+            const r = document.querySelector('${selector}')?.getBoundingClientRect();
+            return !!r && r.width > 0 && document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2)?.closest('${selector}') !== null;
+          })()`),
+        );
+        return page.evaluate(`(() => {
+          const r = document.querySelector('${selector}').getBoundingClientRect();
+          return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
+        })()`);
+      };
+      const click = async (point) =>
+        x11('xdotool', 'mousemove', String(window.x + point.x), String(window.y + point.y), 'click', '1');
+      await x11('xdotool', 'windowfocus', '--sync', window.id);
+      await click(await centre('#exportButton'));
+      await click(await centre('[data-export="fdsn"]'));
+      const textPath = join(folder, 'quakes.txt');
+      const note = await waitFor('the save to be reported', async () => {
+        const text = await page.evaluate(`document.getElementById('exportNote').textContent`);
+        return text === '' ? null : text;
+      }, { timeoutMs: 30000 });
+      assert(note === 'Saved: quakes.txt', `note: ${note}`);
+      const saved = readFileSync(textPath, 'utf8');
+      assert(saved.startsWith('#EventID|Time|Latitude|Longitude|Depth/km|'), `on disk: ${saved}`);
+      assert(saved.split(/\r?\n/).filter(Boolean).length === 1, `more than the header: ${saved}`);
+    },
+  ],
 ]);
 rmSync(folder, { recursive: true, force: true });

@@ -27,9 +27,9 @@ describe('toExportRecord', () => {
       { net: 'us', author: 'ak', catalog: 'us', magAuthor: 'us', locationSource: 'ak', magSource: 'us', horizontalError: 1.9, magNst: 12 },
     ],
     [
-      'a USGS event as the feed reader keeps it: no agency is guessed',
+      'a USGS event as the feed reader keeps it: its network, magnitude type and event type survive the reading',
       toQuakeFeatures([usgsFull])[0],
-      { net: '', author: '', catalog: '', contributor: '', contributorId: 'us6000a92u', magAuthor: '', magType: '', type: '', url: 'https://earthquake.usgs.gov/earthquakes/eventpage/us6000a92u' },
+      { net: 'us', author: 'us', contributorId: 'us6000a92u', magAuthor: 'us', magType: 'mb', type: 'earthquake', url: 'https://earthquake.usgs.gov/earthquakes/eventpage/us6000a92u' },
     ],
     [
       'an EMSC event: EMSC everywhere, its own number and link',

@@ -11,7 +11,15 @@ export interface QuakeProperties {
   url?: string | null;
   /** Set only on supplemental events ("EMSC"). */
   source?: string;
+  /** Catalogue fields that only exports read: magnitude type, network, event type, review status. */
+  magType?: string;
+  net?: string;
+  type?: string;
+  status?: string;
 }
+
+// The catalogue fields kept beside the drawn ones, for the files a set is saved in.
+const KEPT_TEXT_FIELDS = ['magType', 'net', 'type', 'status'] as const;
 
 export interface QuakeFeature {
   type: 'Feature';
@@ -98,8 +106,15 @@ export function toQuakeFeatures(features: readonly unknown[]): QuakeFeature[] {
   const out: QuakeFeature[] = [];
   for (const raw of features) {
     if (!isQuakeFeature(raw)) continue;
-    const { mag, place, time, updated, url } = raw.properties;
-    const feature: QuakeFeature = { type: 'Feature', properties: { mag, place, time, updated, url }, geometry: raw.geometry };
+    const { mag, place, time, updated, url, source } = raw.properties;
+    const properties: QuakeProperties = { mag, place, time, updated, url };
+    for (const field of KEPT_TEXT_FIELDS) {
+      const value = raw.properties[field];
+      if (typeof value === 'string' && value !== '') properties[field] = value;
+    }
+    // A set saved as GeoJSON and read back keeps which events came from the supplemental catalogue.
+    if (source === 'EMSC') properties.source = source;
+    const feature: QuakeFeature = { type: 'Feature', properties, geometry: raw.geometry };
     if (raw.id !== undefined) feature.id = raw.id;
     out.push(feature);
   }

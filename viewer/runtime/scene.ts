@@ -225,3 +225,33 @@ export function addLights(): void {
 export function renderScene(): void {
   renderer?.render(scene, camera);
 }
+
+// The longest side a saved picture may have; larger drawing buffers fail on common graphics hardware.
+const PICTURE_MAX_SIDE = 8192;
+
+/**
+ * The scene drawn once more at `scale` times the window's drawing size, copied into a canvas of its own
+ * (the copy is taken in the same task as the drawing, while the buffer still holds it). The renderer and
+ * the wide lines are back at the window's size when this returns.
+ */
+export function drawSceneAtScale(scale: number): HTMLCanvasElement | null {
+  if (!renderer) return null;
+  const ratio = renderer.getPixelRatio();
+  const css = renderer.getSize(new THREE.Vector2());
+  const limit = PICTURE_MAX_SIDE / Math.max(css.x, css.y, 1);
+  const picture = document.createElement('canvas');
+  try {
+    renderer.setPixelRatio(Math.min(ratio * scale, limit));
+    const size = currentDrawingBufferSize();
+    setFacingShadedViewport(size.x, size.y);
+    renderer.render(scene, camera);
+    picture.width = size.x;
+    picture.height = size.y;
+    picture.getContext('2d')?.drawImage(renderer.domElement, 0, 0);
+  } finally {
+    renderer.setPixelRatio(ratio);
+    const size = currentDrawingBufferSize();
+    setFacingShadedViewport(size.x, size.y);
+  }
+  return picture;
+}

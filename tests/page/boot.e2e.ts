@@ -25,14 +25,36 @@ describe('boot console', () => {
   it('lists the ui phase, settles after the data phase once every step has ended, and leaves', async () => {
     session = await openSession();
     const { page } = session;
+    // What the console held at the moment it left: had it left on its safety timer, a step would still be in
+    // flight. Read on the page's side, so how long the machine takes does not matter.
+    await page.addInitScript(() => {
+      const watch = new MutationObserver(() => {
+        const terminal = document.getElementById('bootTerminal');
+        if (!terminal) return;
+        watch.disconnect();
+        new MutationObserver((_records, observer) => {
+          if (terminal.isConnected) return;
+          observer.disconnect();
+          (window as unknown as { __bootAtExit: unknown }).__bootAtExit = {
+            steps: Array.from(terminal.querySelectorAll('.boot-step')).map((l) => l.textContent ?? ''),
+            inFlight: terminal.querySelectorAll('.boot-inflight').length,
+          };
+        }).observe(document, { childList: true, subtree: true });
+      });
+      watch.observe(document, { childList: true, subtree: true });
+    });
     await page.goto(`${session.server.origin}/index.html`);
-    await expect.poll(() => lineTexts(session!), { timeout: 15_000 }).toContain('— data —');
+    await expect.poll(() => lineTexts(session!), { timeout: 60_000 }).toContain('— data —');
     const lines = await lineTexts(session);
     expect(lines[0]).toBe('— ui —');
     expect(lines.find((l) => l.includes('three.js r128'))).toMatch(/^\[\+\d+\.\d\ds\] three\.js r128  ··· ok$/);
     expect(lines).toContain('— data —');
-    // Offline, every step still ends (ok or fail) and the console removes itself well before its safety timer.
-    await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 19_000 });
+    // Offline, every step still ends (ok or fail), and the console removes itself because they have.
+    await page.waitForSelector('#bootTerminal', { state: 'detached', timeout: 120_000 });
+    const atExit = (await page.evaluate(() => (window as unknown as { __bootAtExit: unknown }).__bootAtExit)) as { steps: string[]; inFlight: number };
+    expect(atExit.inFlight).toBe(0);
+    expect(atExit.steps.length).toBeGreaterThan(3);
+    for (const step of atExit.steps) expect(step).toMatch(/··· (ok|fail)( · .*)?$/);
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
   });
 

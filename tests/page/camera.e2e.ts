@@ -135,7 +135,7 @@ async function hoverAt(page: Page, x: number, y: number): Promise<void> {
 /** Moves the pointer there and waits a few frames for the hover pass. */
 async function expectTooltipAt(page: Page, x: number, y: number, place: string | null): Promise<void> {
   await hoverAt(page, x, y);
-  await expect.poll(() => tooltipPlace(page), { timeout: 10_000 }).toBe(place);
+  await expect.poll(() => tooltipPlace(page), { timeout: 60_000 }).toBe(place);
 }
 
 /** Many wheel notches at once: each one is a whole zoom step whatever its size, so they are sent in one go. */

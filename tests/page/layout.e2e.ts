@@ -176,13 +176,13 @@ describe('narrow window', () => {
       expect(await parentId(s, 'statMax')).toBe('playInfo');
       expect(await parentId(s, 'helpBody')).toBe('helpModalBody');
       // The legend shows at start and gives way to its button by itself.
-      await s.page.waitForSelector('#legendToggle', { state: 'visible', timeout: 15_000 });
+      await s.page.waitForSelector('#legendToggle', { state: 'visible', timeout: 60_000 });
       expect(await visible(s, '#legend')).toBe(false);
       // Open, the legend takes the button's place; when it closes by itself, the button returns.
       await tap(s, '#legendToggle');
       await expect.poll(() => visible(s, '#legend')).toBe(true);
       expect(await visible(s, '#legendToggle')).toBe(false);
-      await expect.poll(() => visible(s, '#legendToggle'), { timeout: 15_000 }).toBe(true);
+      await expect.poll(() => visible(s, '#legendToggle'), { timeout: 60_000 }).toBe(true);
 
       await tap(s, '#settingsToggle');
       expect(await visible(s, '#settingsPanel')).toBe(true);

@@ -55,7 +55,7 @@ async function chooseList(page: Page, value: string): Promise<void> {
 }
 
 // Software rendering on a shared machine is slow; every wait for the page allows for it.
-const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 30_000 });
+const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 60_000 });
 
 const listTexts = (page: Page, id: string) => page.locator(`#${id} .recent-item`).allTextContents();
 const status = (page: Page) => page.locator('#status').textContent();

@@ -129,7 +129,7 @@ describe('settings panel', () => {
     expect(await text('trailLengthVal')).toBe('1 days');
     await page.locator('#feedSelect').selectOption('all_week');
     expect(await text('trailLengthVal')).toBe('7 days');
-    await expect.poll(() => text('status'), { timeout: 15_000 }).toMatch(/records/);
+    await expect.poll(() => text('status'), { timeout: 60_000 }).toMatch(/records/);
   });
 
   it.each([

@@ -1,17 +1,24 @@
-// The cost of one keystroke in the place search: every prefix of a set of real queries, as typed, searched
-// over the whole gazetteer. Prints JSON: index build time, and per-keystroke median, 95th percentile and
-// worst, each over all keystrokes of the warm rounds, and the worst of a first, cold round.
+// The cost of the place search: loading the gazetteer with its aliases, and one keystroke. Every prefix of a
+// set of real queries, as typed, is searched over the whole gazetteer. Prints JSON: the file's parse time and
+// the index build (the first build, as the page does it once, and the median of the builds after it), and
+// per-keystroke median, 95th percentile and worst, each over all keystrokes of the warm rounds, and the worst
+// of a first, cold round.
 //
-//   npx vite-node bench/search/searchBench.ts [places.json, default ../shared/data/places/places.json] [rounds, default 20]
+//   npx vite-node bench/search/searchBench.ts [places.json, default $ORVALIS_DATA_DIR or ../shared/data] [rounds, default 20]
 import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { buildPlaceIndex } from '../../viewer/search/placeIndex';
+import { readAliases } from '../../viewer/search/placeAliases';
+import aliasFile from '../../viewer/search/placeAliases.json';
+import { buildPlaceIndex, type PlaceIndex } from '../../viewer/search/placeIndex';
 import { searchPlaces } from '../../viewer/search/searchPlaces';
 
-const file = process.argv[2] ?? '../shared/data/places/places.json';
+const file = process.argv[2] ?? resolve(process.env.ORVALIS_DATA_DIR ?? '../shared/data', 'places/places.json');
 const rounds = Number(process.argv[3] ?? 20);
+const BUILDS = 7;
 
-// Latin, Turkish, accented, Cyrillic, Chinese and Devanagari names, short and long, hits and misses.
+// Latin, Turkish, accented, Cyrillic, Chinese (both scripts) and Devanagari names, short and long, hits and
+// misses, an alias, and typing slips that only the one-edit pass finds.
 const QUERIES = [
   'istanbul',
   'İSTANBUL',
@@ -28,38 +35,55 @@ const QUERIES = [
   'इस्तांबुल',
   'a',
   'zzzzqx',
+  'port-au-prince',
+  'usa',
+  'nwe york',
+  'berln',
 ];
 
-const raw: unknown = JSON.parse(readFileSync(file, 'utf8'));
-const t0 = performance.now();
-const index = buildPlaceIndex(raw);
-const buildMs = performance.now() - t0;
+const ms = (v: number) => Math.round(v * 1000) / 1000;
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+const text = readFileSync(file, 'utf8');
+let t0 = performance.now();
+const raw: unknown = JSON.parse(text);
+const parseMs = performance.now() - t0;
+
+const buildTimes: number[] = [];
+let index: PlaceIndex | null = null;
+for (let b = 0; b < BUILDS; b++) {
+  t0 = performance.now();
+  index = buildPlaceIndex(raw, readAliases(aliasFile));
+  buildTimes.push(performance.now() - t0);
+}
+const built = index as PlaceIndex;
 
 const keystrokes = QUERIES.flatMap((q) => Array.from({ length: Array.from(q).length }, (_, i) => Array.from(q).slice(0, i + 1).join('')));
 // The first round runs cold, as the first search after opening does; it is reported apart.
 let coldWorst = 0;
-for (const text of keystrokes) {
+for (const typed of keystrokes) {
   const s = performance.now();
-  searchPlaces(index, text);
+  searchPlaces(built, typed);
   coldWorst = Math.max(coldWorst, performance.now() - s);
 }
 const times: number[] = [];
 let hits = 0;
 for (let r = 0; r < rounds; r++) {
-  for (const text of keystrokes) {
+  for (const typed of keystrokes) {
     const s = performance.now();
-    hits += searchPlaces(index, text).length;
+    hits += searchPlaces(built, typed).length;
     times.push(performance.now() - s);
   }
 }
 times.sort((a, b) => a - b);
-const ms = (v: number) => Math.round(v * 1000) / 1000;
 console.log(
   JSON.stringify(
     {
       bench: 'search',
-      entries: index.all.length,
-      buildMs: ms(buildMs),
+      entries: built.all.length,
+      parseMs: ms(parseMs),
+      firstBuildMs: ms(buildTimes[0]),
+      medianRebuildMs: ms(median(buildTimes.slice(1))),
       keystrokes: keystrokes.length,
       coldRoundWorstMs: ms(coldWorst),
       rounds,

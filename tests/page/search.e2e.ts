@@ -137,10 +137,9 @@ describe('place search', { timeout: 300_000 }, () => {
     await typeQuery(page, 'san');
     await expect.poll(async () => (await rows(page)).length, POLL).toBe(12);
     const first = await rows(page);
-    // The place called San outranks every country that only starts with "san" in one of its languages.
+    // The place called San outranks the far bigger places whose names only start with "san".
     expect(first[0]).toMatchObject({ name: 'San', sub: 'Mali' });
-    expect(first.slice(1, 4).map((r) => r.sub)).toEqual(['Country', 'Country', 'Country']);
-    expect(first.map((r) => r.name)).toContain('San Marino');
+    expect(first.map((r) => r.name)).toEqual(expect.arrayContaining(['Santiago', 'San Francisco']));
     expect(first.map((r) => r.selected).indexOf(true)).toBe(0);
     await page.keyboard.press('ArrowDown');
     expect((await rows(page)).map((r) => r.selected).indexOf(true)).toBe(1);

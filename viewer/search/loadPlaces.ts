@@ -1,6 +1,9 @@
-// The gazetteer file, fetched the first time the search opens and kept for the life of the window. All
-// callers share one pending load; a failed load is forgotten so the next opening tries again.
+// The gazetteer file, fetched the first time the search opens and kept for the life of the window, with the
+// other names of our alias file (bundled with the page) added to its entries. All callers share one pending
+// load; a failed load is forgotten so the next opening tries again.
 import { loadEmbeddedJson } from '../runtime/embeddedFiles';
+import { readAliases } from './placeAliases';
+import aliasFile from './placeAliases.json';
 import { buildPlaceIndex, type PlaceIndex } from './placeIndex';
 
 export const PLACES_URL = 'data/places.json';
@@ -19,7 +22,7 @@ export function createPlaceLoader(fetchJson: (url: string) => Promise<unknown>):
   return {
     load() {
       if (!pending) {
-        const attempt = fetchJson(PLACES_URL).then((raw) => (loaded = buildPlaceIndex(raw)));
+        const attempt = fetchJson(PLACES_URL).then((raw) => (loaded = buildPlaceIndex(raw, readAliases(aliasFile))));
         pending = attempt;
         attempt.catch(() => {
           if (pending === attempt) pending = null;

@@ -27,10 +27,11 @@ const ODD_EVENTS: QuakeFeature[] = [
   quake('no-time', { time: null, mag: 5.5, place: 'Somewhere' }, 5),
 ];
 
-// A recorded week, a day holding quarry blasts and explosions, a week holding volcanic eruptions, EMSC events
-// and historical rows without an identifier, a depth or a magnitude.
+// A recorded week, five recorded years of one region, a day holding quarry blasts and explosions, a week holding
+// volcanic eruptions, EMSC events and historical rows without an identifier, a depth or a magnitude.
 const SETS = {
   week: fixtureFeatures(FIXTURE_WEEK),
+  years: fixtureFeatures('usgs-fdsn-query_2020-01-01_2025-01-01_japan_m4.5.geojson'),
   day: fixtureFeatures('usgs-feed_all_day_2019-01-30.geojson'),
   eruptions: fixtureFeatures('usgs-feed_4.5_week_2018-06-12.geojson'),
   emsc: emscFeatures(),

@@ -2,7 +2,7 @@
 // the photo skin, a plain globe when the photo is missing, and the unrolling into the flat map.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { openSession, type Session } from './harness';
+import { earthPhotoSettled, openSession, type Session, viewSettled } from './harness';
 
 let session: Session | undefined;
 afterEach(async () => {
@@ -115,6 +115,8 @@ async function openGlobe(block: string[] = []): Promise<Session> {
   await photo;
   await waitForStepEnd(s.page, 'coastlines');
   await waitForStepEnd(s.page, 'plate boundaries');
+  // The photo's answer is in; the page says when it is decoded and on the globe.
+  await earthPhotoSettled(s.page, SLOW);
   await frames(s.page, 3);
   return s;
 }
@@ -141,11 +143,11 @@ describe('globe', { timeout: 4 * SLOW }, () => {
     expect((await beside()).litShare).toBeLessThan(0.02);
 
     await page.evaluate(() => document.getElementById('toolFlat')!.click());
-    await frames(page, 15);
+    await viewSettled(page, SLOW);
     expect((await beside()).litShare).toBeGreaterThan(0.1);
 
     await page.evaluate(() => document.getElementById('toolGlobe')!.click());
-    await frames(page, 15);
+    await viewSettled(page, SLOW);
     expect((await beside()).litShare).toBeLessThan(0.02);
     expect(session.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
   });

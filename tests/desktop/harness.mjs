@@ -161,27 +161,50 @@ export async function startApp(executable, { home, args = [], pagePrefix } = {})
 
   const port = await freePort();
   let stderr = '';
-  const child = spawn(executable, args, {
-    env: {
-      ...process.env,
-      HOME: appHome,
-      XDG_CONFIG_HOME: join(appHome, '.config'),
-      XDG_DATA_HOME: join(appHome, '.local/share'),
-      XDG_CACHE_HOME: join(appHome, '.cache'),
-      PATH: `${bin}:${process.env.PATH}`,
-      QTWEBENGINE_DISABLE_SANDBOX: '1',
-      QTWEBENGINE_CHROMIUM_FLAGS: '--ignore-gpu-blocklist',
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-    },
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  child.stderr.on('data', (chunk) => (stderr += chunk));
-  const exited = new Promise((done) => child.on('exit', (code, signal) => done({ code, signal })));
+  let child;
+  let exited;
+  // The display xvfb-run made now and then refuses a client for a moment; an app that could not even open it
+  // is started again, once, since nothing of it ran.
+  let displayRetries = 1;
+  const launch = () => {
+    child = spawn(executable, args, {
+      env: {
+        ...process.env,
+        HOME: appHome,
+        XDG_CONFIG_HOME: join(appHome, '.config'),
+        XDG_DATA_HOME: join(appHome, '.local/share'),
+        XDG_CACHE_HOME: join(appHome, '.cache'),
+        PATH: `${bin}:${process.env.PATH}`,
+        QTWEBENGINE_DISABLE_SANDBOX: '1',
+        QTWEBENGINE_CHROMIUM_FLAGS: '--ignore-gpu-blocklist',
+        QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+      },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    exited = new Promise((done) =>
+      child.on('exit', (code, signal) => {
+        if (displayRetries > 0 && /could not connect to display/.test(stderr)) {
+          displayRetries--;
+          stderr += '--- display refused the app; started again ---\n';
+          launch();
+          exited.then(done);
+          return;
+        }
+        done({ code, signal });
+      }),
+    );
+  };
+  launch();
 
   let devtools = null;
   return {
-    process: child,
-    exited,
+    get process() {
+      return child;
+    },
+    get exited() {
+      return exited;
+    },
     stderr: () => stderr,
     opened: () => (existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : []),
     port,

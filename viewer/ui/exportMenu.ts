@@ -12,10 +12,10 @@ import { beginLoad, endLoad } from '../runtime/loadingIndicator';
 import { drawSceneAtScale } from '../runtime/scene';
 import { getMaxMagnitude, getMinMagnitude } from '../runtime/settings';
 import { t } from '../runtime/translate';
+import { DAY_MS, dayCacheKey, isoDateToUtcMs } from '../time/calendar';
 import { viewState } from '../time/onScreen';
 import type { TimelineMarks } from '../time/viewState';
 
-const DAY_MS = 86_400_000;
 const PICTURE_SCALE = 2;
 
 let _drawn: readonly QuakeFeature[] = [];
@@ -27,10 +27,7 @@ export function rememberDrawnSet(drawn: readonly QuakeFeature[]): void {
 }
 
 /** The local calendar day of `ms` as a UTC midnight: the file name writes the days the user picked. */
-function calendarDay(ms: number): number {
-  const d = new Date(ms);
-  return Date.UTC(d.getFullYear(), d.getMonth(), d.getDate());
-}
+const calendarDay = (ms: number): number => isoDateToUtcMs(dayCacheKey(ms));
 
 function periodOf(marks: TimelineMarks): ExportNameInput['period'] {
   switch (marks.kind) {

@@ -117,6 +117,8 @@ async function openGlobe(block: string[] = []): Promise<Session> {
   await waitForStepEnd(s.page, 'plate boundaries');
   // The photo's answer is in; the page says when it is decoded and on the globe.
   await earthPhotoSettled(s.page, SLOW);
+  // The boot console lies over the globe's centre until it has faded out.
+  await s.page.waitForSelector('#bootTerminal', { state: 'detached', timeout: SLOW });
   await frames(s.page, 3);
   return s;
 }

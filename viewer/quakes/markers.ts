@@ -724,7 +724,8 @@ export function updateQuakeFacing(): void {
     u.morph.value = m;
     u.backMin.value = backMin;
     u.layerOpacity.value = quakeOpacity;
-    u.pulseClock.value = pulseClock;
+    // Only fresh quakes flash; a layer without any keeps its clock, and a still view stays undrawn.
+    if (layer.hasFresh) u.pulseClock.value = pulseClock;
     flushOpacities(layer.markerColor, layer.markerDirty, MARKER_VERTICES);
     if (layer.lines) {
       const lu = layer.lines.material.uniforms;

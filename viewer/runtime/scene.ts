@@ -3,6 +3,7 @@
 // takes them from here; sceneSetup.ts puts them together once at start-up.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls';
+import { frameNeedsDrawing, requestDrawing } from './drawnState';
 import { setFacingShadedViewport } from './lineMaterial';
 import { EARTH_RADIUS, FLAT_DEPTH_BASE, FLAT_H, FLAT_W, mobileCameraDistance } from './projection';
 
@@ -221,9 +222,11 @@ export function addLights(): void {
   scene.add(rim);
 }
 
-/** One drawing of the scene; the frame loop's last step. */
+const _drawingSize = new THREE.Vector2();
+
+/** One drawing of the scene, when anything it shows has changed since the last; the frame loop's last step. */
 export function renderScene(): void {
-  renderer?.render(scene, camera);
+  if (renderer && frameNeedsDrawing(scene, camera, renderer, _drawingSize)) renderer.render(scene, camera);
 }
 
 // The longest side a saved picture may have; larger drawing buffers fail on common graphics hardware.
@@ -252,6 +255,8 @@ export function drawSceneAtScale(scale: number): HTMLCanvasElement | null {
     renderer.setPixelRatio(ratio);
     const size = currentDrawingBufferSize();
     setFacingShadedViewport(size.x, size.y);
+    // Sizing the canvas cleared it; the window's picture is drawn again on the next frame.
+    requestDrawing();
   }
   return picture;
 }

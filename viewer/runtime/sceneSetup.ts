@@ -3,6 +3,7 @@
 // then starts the frame loop and reports to the boot console.
 import * as THREE from 'three';
 import { bootOk } from './boot';
+import { requestDrawing } from './drawnState';
 import { loadBaseCoastlines } from './coastlines';
 import { animate } from './frameLoop';
 import { buildGraticule } from './graticule';
@@ -71,6 +72,8 @@ export function onResize(): void {
   camera.updateProjectionMatrix();
   if (!renderer) return;
   renderer.setSize(window.innerWidth, window.innerHeight);
+  // A resized canvas is cleared, even at the size it had.
+  requestDrawing();
   const size = currentDrawingBufferSize();
   setFacingShadedViewport(size.x, size.y);
   // A camera beyond the new limit is pulled in smoothly by the control's own update.

@@ -33,6 +33,7 @@ import { updateCoastlineLOD } from './runtime/coastlines';
 import { autoSpin, setFrameSteps } from './runtime/frameLoop';
 import { positionLayout } from './runtime/layout';
 import { connectZoomRails, updateFlatMorph } from './runtime/morph';
+import { motionDelta } from './runtime/motionPreference';
 import { updateMotionState } from './runtime/motionState';
 import { renderScene, volcanoGroup } from './runtime/scene';
 import { initScene } from './runtime/sceneSetup';
@@ -66,10 +67,10 @@ function wireFrameLoop(): void {
     // 3. Auto-rotation.
     autoSpin,
     // 4. Sphere–flat morph.
-    updateFlatMorph,
+    (dt) => updateFlatMorph(motionDelta(dt)),
     // 5. Camera and globe flights (they write the camera before the orbit control's update).
-    updateCameraFlight,
-    updateGlobeFlight,
+    (dt) => updateCameraFlight(motionDelta(dt)),
+    (dt) => updateGlobeFlight(motionDelta(dt)),
     // 6. Selection callout line.
     updateCalloutLine,
     // 7. Rotation inertia, then grab rotation speed.

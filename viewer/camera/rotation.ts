@@ -2,6 +2,7 @@
 // under the cursor, north kept up on screen, never tipped over the poles, coasting to a stop after release.
 import * as THREE from 'three';
 import { easeMorph, flatMorph } from '../runtime/morph';
+import { prefersReducedMotion } from '../runtime/motionPreference';
 import { camera, controls, globe, quakeGroup, renderer } from '../runtime/scene';
 import { FALLBACK_GRAB_RATE, decayInertia, grabRate, inertiaActive, orbitRotateSpeed, type Velocity } from './grabRate';
 
@@ -114,6 +115,12 @@ export function cancelRotateDrag(): void {
 /** Per frame: coasting after a release, decaying per frame (not per second). */
 export function updateRotateInertia(): void {
   if (rotateDragActive || !inertiaActive(_rotVel)) return;
+  // With less motion asked for, a released globe stops where the hand left it.
+  if (prefersReducedMotion()) {
+    _rotVel.x = 0;
+    _rotVel.y = 0;
+    return;
+  }
   applyRotationStep(_rotVel.x, _rotVel.y);
   decayInertia(_rotVel);
 }
@@ -130,5 +137,7 @@ export function updateGrabRotateSpeed(): void {
  */
 export function updateOrbitControls(): void {
   if (!controls || rotateDragActive) return;
+  // Damping lets a zoom or pan coast on after the input; with less motion asked for, it stops with it.
+  controls.enableDamping = !prefersReducedMotion();
   controls.update();
 }

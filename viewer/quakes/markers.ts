@@ -13,6 +13,7 @@
 import * as THREE from 'three';
 import { flatPoint, latLonDepthToVector3 } from '../runtime/geoVectors';
 import { writeFlatXYZ, writeLatLonDepthXYZ } from '../runtime/projection';
+import { prefersReducedMotion } from '../runtime/motionPreference';
 import {
   dropTransientMorphEntries,
   easeMorph,
@@ -49,6 +50,8 @@ type MarkerMaterial = THREE.ShaderMaterial & {
     backMin: { value: number };
     layerOpacity: { value: number };
     pulseClock: { value: number };
+    /** 1, or 0 while less motion is asked for: fresh quakes then stay lit without flashing. */
+    flashGain: { value: number };
   };
 };
 type LineMaterial = THREE.ShaderMaterial & {
@@ -233,13 +236,14 @@ attribute vec4 aShape;
 uniform float visualScale;
 uniform float layerOpacity;
 uniform float pulseClock;
+uniform float flashGain;
 varying vec3 vColor;
 varying float vAlpha;
 varying vec2 vDisc;
 ${SHADING_GLSL}
 void main() {
   float brightness = facingBrightness(position, aFlat);
-  float flash = aShape.w < 0.0 ? 0.0 : ${MARKER_FLASH_GLSL} * pulseSpark(fract(pulseClock + aShape.z), aShape.w);
+  float flash = aShape.w < 0.0 ? 0.0 : flashGain * ${MARKER_FLASH_GLSL} * pulseSpark(fract(pulseClock + aShape.z), aShape.w);
   vColor = mix(aColor.rgb, vec3(1.0), flash) * brightness;
   vAlpha = aColor.a * brightness * layerOpacity;
   if (vAlpha <= 0.0) {
@@ -308,7 +312,7 @@ function facingUniforms() {
 
 export function makeQuakeMarkerMaterial(): MarkerMaterial {
   return new THREE.ShaderMaterial({
-    uniforms: { ...facingUniforms(), visualScale: { value: 1 }, pulseClock: { value: 0 } },
+    uniforms: { ...facingUniforms(), visualScale: { value: 1 }, pulseClock: { value: 0 }, flashGain: { value: 1 } },
     vertexShader: MARKER_VERTEX,
     fragmentShader: MARKER_FRAGMENT,
     transparent: true,
@@ -715,6 +719,7 @@ export function updateQuakeFacing(): void {
   const now = performance.now();
   const m = easeMorph(flatMorph);
   const pulseClock = pulseClockAt(now);
+  const stillPulses = prefersReducedMotion();
   const quakeOpacity = getLayerOpacity('quakes');
   const lineOpacity = getLayerOpacity('depthLines');
 
@@ -724,8 +729,10 @@ export function updateQuakeFacing(): void {
     u.morph.value = m;
     u.backMin.value = backMin;
     u.layerOpacity.value = quakeOpacity;
-    // Only fresh quakes flash; a layer without any keeps its clock, and a still view stays undrawn.
-    if (layer.hasFresh) u.pulseClock.value = pulseClock;
+    // Only fresh quakes flash; a layer without any keeps its clock, and a still view stays undrawn. With less
+    // motion asked for, none flashes and the clock stands still too.
+    u.flashGain.value = stillPulses ? 0 : 1;
+    if (layer.hasFresh && !stillPulses) u.pulseClock.value = pulseClock;
     flushOpacities(layer.markerColor, layer.markerDirty, MARKER_VERTICES);
     if (layer.lines) {
       const lu = layer.lines.material.uniforms;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   feltRadiusKm,
+  heldPulsePhase,
   isFreshQuake,
   KM_PER_SCENE_UNIT,
   phaseOffsetStartingAt,
@@ -134,5 +135,16 @@ describe('pulse cycle', () => {
 
   it('has no front for a ring without a radius', () => {
     expect(pulseFrameAt(0.9, 0.15, 0.02, 0, false, frame()).front).toBe(0);
+  });
+});
+
+describe('heldPulsePhase', () => {
+  it.each([0.05, 0.3, 0.6, 0.9])('holds a pulse of travel share %s as a ring halfway to its felt radius, drawn at its fullest', (travelShare) => {
+    const held = pulseFrameAt(heldPulsePhase(travelShare), travelShare, 0.2, 1.5, false, frame());
+    let fullest = 0;
+    for (let i = 0; i < 1000; i++) fullest = Math.max(fullest, pulseFrameAt(i / 1000, travelShare, 0.2, 1.5, false, frame()).ringOpacity);
+    expect(held.ringRadius).toBeCloseTo(0.75, 9);
+    expect(held.ringOpacity).toBeGreaterThan(0);
+    expect(held.ringOpacity).toBeCloseTo(fullest, 9);
   });
 });

@@ -75,6 +75,14 @@ export function pulsePhase(nowMs: number, phaseOffset: number): number {
   return p < 0 ? p + 1 : p;
 }
 
+// Where a held pulse stands: its ring halfway out to the felt radius (1 − (1 − q)² = ½), still fully drawn.
+const HELD_RING_PROGRESS = 1 - Math.SQRT1_2;
+
+/** The one phase a pulse is drawn at when less motion is asked for: a still ring, not a travelling one. */
+export function heldPulsePhase(travelShare: number): number {
+  return travelShare + (1 - travelShare) * HELD_RING_PROGRESS;
+}
+
 /** Phase offset that puts a pulse at phase 0 at the frame clock `nowMs` (the selection pulse). */
 export function phaseOffsetStartingAt(nowMs: number): number {
   return pulsePhaseOffset(-nowMs);

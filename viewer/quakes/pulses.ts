@@ -5,9 +5,11 @@ import { latLonDepthToVector3, surfacePoint, flatPoint } from '../runtime/geoVec
 import { easeMorph, flatMorph } from '../runtime/morph';
 import { currentDepthScaleMode, EARTH_RADIUS, FLAT_DEPTH, MIN_QUAKE_RADIUS } from '../runtime/projection';
 import { pulseGroup, quakeGroup } from '../runtime/scene';
+import { prefersReducedMotion } from '../runtime/motionPreference';
 import { getLayerOpacity } from '../runtime/settings';
 import {
   feltRadiusKm,
+  heldPulsePhase,
   KM_PER_SCENE_UNIT,
   phaseOffsetStartingAt,
   PULSE_DEPTH_FADE_CURVE,
@@ -265,8 +267,10 @@ export function updatePulseRings(): void {
   const now = performance.now();
   const real = currentDepthScaleMode() === 'real';
   const layerOpacity = getLayerOpacity('pulses');
+  const held = prefersReducedMotion();
   for (const p of _pulseRings) {
-    const f = pulseFrameAt(pulsePhase(now, p.phaseOffset), p.travelShare, p.depth, p.maxRingRadius, real, _frame);
+    const phase = held ? heldPulsePhase(p.travelShare) : pulsePhase(now, p.phaseOffset);
+    const f = pulseFrameAt(phase, p.travelShare, p.depth, p.maxRingRadius, real, _frame);
 
     const ring = p.ring;
     ring.visible = f.ringOpacity > VISIBLE_OPACITY && f.front > 0.001;

@@ -62,6 +62,20 @@ describe('language', () => {
     expect(await text('.settings-header h2')).toBe('Ajustes');
   });
 
+  it('names the panel controls in the interface language, each with the panel it acts on', async () => {
+    await chooseLanguage('fr');
+    // Accessible names as a screen reader computes them; the narrow window's buttons are hidden in this one.
+    const buttons = (name: string) => page.getByRole('button', { name, exact: true, includeHidden: true }).count();
+    expect(await buttons('Replier ou déplier Réglages')).toBe(1);
+    expect(await buttons('Replier ou déplier Couches')).toBe(1);
+    expect(await buttons('Replier ou déplier À propos')).toBe(1);
+    expect(await buttons('Fermer Réglages')).toBe(1);
+    expect(await buttons('Fermer Couches')).toBe(1);
+    expect(await buttons('Légende')).toBe(1);
+    expect(await buttons('Couches')).toBe(1);
+    expect(await page.locator('[aria-label="Daralt / Genişlet"], [aria-label="Kapat"], [aria-label="Lejant"], [aria-label="Katmanlar"]').count()).toBe(0);
+  });
+
   it('remembers the choice across a reload', async () => {
     await chooseLanguage('zh');
     expect(await page.evaluate(() => localStorage.getItem('quakeLang'))).toBe('zh');

@@ -134,7 +134,7 @@ describe('dictionaries', () => {
     const supportKeys = ['coffee_aria', 'support_heading', 'support_p1', 'support_p2', 'support_cta'];
     const expectedKeys = Object.keys(en).filter((key) => lang === 'tr' || lang === 'en' || !supportKeys.includes(key));
     expect(Object.keys(dict).sort()).toEqual(expectedKeys.sort());
-    expect(expectedKeys).toHaveLength(lang === 'tr' || lang === 'en' ? 245 : 240);
+    expect(expectedKeys).toHaveLength(lang === 'tr' || lang === 'en' ? 246 : 241);
     expect(dict.month_long).toHaveLength(12);
     expect(dict.tour).toHaveLength(10);
   });

@@ -2,10 +2,8 @@
 // their headers, at most one open. Narrow windows: the panels open from round buttons as dropdowns and
 // centred modals over a shared overlay. The choice is taken once, from the width at wiring.
 import { isNarrowWindow } from '../runtime/scene';
+import { t } from '../runtime/translate';
 import { wireLicenseModal } from './license';
-
-/** Fixed accessible labels that do not change with the language. */
-const COLLAPSE_LABEL = 'Daralt / Genişlet';
 
 const DESKTOP_PANELS: ReadonlyArray<[panelId: string, headerClass: string]> = [
   ['aboutPanel', 'about-header'],
@@ -66,11 +64,16 @@ export function toggleDesktopPanel(panelId: string): void {
   }
 }
 
-function makeCollapseButton(): HTMLButtonElement {
+function makeCollapseButton(panelId: string, panel: HTMLElement): HTMLButtonElement {
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'panel-collapse';
-  button.setAttribute('aria-label', COLLAPSE_LABEL);
+  // Its name is its own label followed by the panel's heading ("Collapse or expand Settings"), both retranslated.
+  button.id = `${panelId}Collapse`;
+  button.dataset.i18nAriaLabel = 'panel_toggle_aria';
+  button.setAttribute('aria-label', t('panel_toggle_aria'));
+  const heading = panel.querySelector('h2');
+  if (heading?.id) button.setAttribute('aria-labelledby', `${button.id} ${heading.id}`);
   button.setAttribute('aria-expanded', 'false');
   const svgNs = 'http://www.w3.org/2000/svg';
   const svg = document.createElementNS(svgNs, 'svg');
@@ -89,7 +92,7 @@ function wireDesktopPanels(): void {
     const header = panel?.querySelector<HTMLElement>(`.${headerClass}`);
     if (!panel || !header) continue;
     header.style.cursor = 'pointer';
-    const button = makeCollapseButton();
+    const button = makeCollapseButton(panelId, panel);
     button.setAttribute('aria-controls', panelId);
     header.appendChild(button);
     setPanelCollapsed(panel, panel.classList.contains('collapsed'));

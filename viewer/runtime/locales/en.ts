@@ -140,6 +140,7 @@ export const en = {
   help_li_set_flatdisabled: 'On the flat map, rotation speed and far-side darkening are switched off.',
   help_panel_heading: 'Help',
   help_panel_collapse: 'Collapse',
+  panel_toggle_aria: 'Collapse or expand',
   tour_restart_btn: '▶ Start the tour',
 
   recent_title: 'Lists',

@@ -134,6 +134,7 @@ export const es: Dictionary = {
   help_li_set_flatdisabled: 'En el mapa plano, la velocidad de rotación y el oscurecimiento de la cara oculta están desactivados.',
   help_panel_heading: 'Ayuda',
   help_panel_collapse: 'Contraer',
+  panel_toggle_aria: 'Contraer o expandir',
   tour_restart_btn: '▶ Iniciar el recorrido',
 
   recent_title: 'Listas',

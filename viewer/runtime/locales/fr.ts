@@ -134,6 +134,7 @@ export const fr: Dictionary = {
   help_li_set_flatdisabled: 'Sur la carte plane, la vitesse de rotation et l\u2019assombrissement de la face cachée sont désactivés.',
   help_panel_heading: 'Aide',
   help_panel_collapse: 'Replier',
+  panel_toggle_aria: 'Replier ou déplier',
   tour_restart_btn: '▶ Lancer la visite',
 
   recent_title: 'Listes',

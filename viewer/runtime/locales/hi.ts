@@ -134,6 +134,7 @@ export const hi: Dictionary = {
   help_li_set_flatdisabled: 'समतल मानचित्र पर घूर्णन गति और पिछली ओर को गहरा करना बंद रहते हैं।',
   help_panel_heading: 'सहायता',
   help_panel_collapse: 'समेटें',
+  panel_toggle_aria: 'समेटें या फैलाएँ',
   tour_restart_btn: '▶ टूर शुरू करें',
 
   recent_title: 'सूचियाँ',

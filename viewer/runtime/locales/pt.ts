@@ -134,6 +134,7 @@ export const pt: Dictionary = {
   help_li_set_flatdisabled: 'No mapa plano, a velocidade de rotação e o escurecimento do lado oculto estão desativados.',
   help_panel_heading: 'Ajuda',
   help_panel_collapse: 'Recolher',
+  panel_toggle_aria: 'Recolher ou expandir',
   tour_restart_btn: '▶ Iniciar a visita guiada',
 
   recent_title: 'Listas',

@@ -134,6 +134,7 @@ export const ru: Dictionary = {
   help_li_set_flatdisabled: 'На плоской карте скорость вращения и затемнение обратной стороны отключены.',
   help_panel_heading: 'Справка',
   help_panel_collapse: 'Свернуть',
+  panel_toggle_aria: 'Свернуть или развернуть',
   tour_restart_btn: '▶ Начать обзор',
 
   recent_title: 'Списки',

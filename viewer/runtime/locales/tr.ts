@@ -140,6 +140,7 @@ export const tr: FullDictionary = {
   help_li_set_flatdisabled: 'Düz haritada dönüş hızı ve arka yüz karartma devre dışıdır.',
   help_panel_heading: 'Yardım',
   help_panel_collapse: 'Daralt',
+  panel_toggle_aria: 'Daralt / Genişlet',
   tour_restart_btn: '▶ Turu başlat',
 
   recent_title: 'Listeler',

@@ -136,6 +136,7 @@ export const zh: Dictionary = {
   help_li_set_flatdisabled: '在平面地图上，旋转速度和背面变暗不可用。',
   help_panel_heading: '帮助',
   help_panel_collapse: '收起',
+  panel_toggle_aria: '收起或展开',
   tour_restart_btn: '▶ 开始导览',
 
   recent_title: '列表',

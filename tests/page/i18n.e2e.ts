@@ -62,7 +62,7 @@ describe('language', () => {
     expect(await text('.settings-header h2')).toBe('Ajustes');
   });
 
-  it('names the panel controls in the interface language, each with the panel it acts on', async () => {
+  it('names the panel and list controls in the interface language, each with the panel it acts on or the value it shows', async () => {
     await chooseLanguage('fr');
     // Accessible names as a screen reader computes them; the narrow window's buttons are hidden in this one.
     const buttons = (name: string) => page.getByRole('button', { name, exact: true, includeHidden: true }).count();
@@ -73,6 +73,9 @@ describe('language', () => {
     expect(await buttons('Fermer Couches')).toBe(1);
     expect(await buttons('Légende')).toBe(1);
     expect(await buttons('Couches')).toBe(1);
+    // A list button's name holds the value it shows, after what it chooses.
+    expect(await buttons(`Année ${await text('#yearSelectLabel')}`)).toBe(1);
+    expect(await buttons(`Liste ${await text('#recentListSelectLabel')}`)).toBe(1);
     expect(await page.locator('[aria-label="Daralt / Genişlet"], [aria-label="Kapat"], [aria-label="Lejant"], [aria-label="Katmanlar"]').count()).toBe(0);
   });
 

@@ -74,8 +74,9 @@ describe('language', () => {
     expect(await buttons('Légende')).toBe(1);
     expect(await buttons('Couches')).toBe(1);
     // A list button's name holds the value it shows, after what it chooses.
-    expect(await buttons(`Année ${await text('#yearSelectLabel')}`)).toBe(1);
-    expect(await buttons(`Liste ${await text('#recentListSelectLabel')}`)).toBe(1);
+    const comboboxes = (name: string) => page.getByRole('combobox', { name, exact: true, includeHidden: true }).count();
+    expect(await comboboxes(`Année ${await text('#yearSelectLabel')}`)).toBe(1);
+    expect(await comboboxes(`Liste ${await text('#recentListSelectLabel')}`)).toBe(1);
     expect(await page.locator('[aria-label="Daralt / Genişlet"], [aria-label="Kapat"], [aria-label="Lejant"], [aria-label="Katmanlar"]').count()).toBe(0);
   });
 

@@ -103,10 +103,12 @@ describe('wide window', () => {
             value: (document.getElementById('feedSelect') as HTMLSelectElement).value,
             selected: Array.from(menu.querySelectorAll('[aria-selected="true"]')).map((r) => r.textContent),
             active: menu.querySelector('.active')?.id ?? null,
+            role: document.getElementById('feedSelectBtn')!.getAttribute('role'),
+            pointsAt: document.getElementById('feedSelectBtn')!.getAttribute('aria-activedescendant'),
           };
         });
 
-      expect(await state()).toMatchObject({ open: false, scrim: false, label: 'Last 7 days (all)', value: 'all_week' });
+      expect(await state()).toMatchObject({ open: false, scrim: false, label: 'Last 7 days (all)', value: 'all_week', role: 'combobox', pointsAt: null });
       await tap(session!, '#feedSelectBtn');
       expect(await page.locator('#feedSelectMenu [role="option"]').count()).toBe(8);
       expect(await state()).toMatchObject({
@@ -116,6 +118,7 @@ describe('wide window', () => {
         lifted: true,
         selected: ['Last 7 days (all)'],
         active: 'feedSelectOpt2',
+        pointsAt: 'feedSelectOpt2',
       });
       await page.locator('#feedSelectOpt5').dispatchEvent('mousedown', { button: 0 });
       expect(await state()).toMatchObject({ open: false, scrim: false, lifted: false, value: 'all_month', label: 'Last 30 days (all)' });
@@ -127,9 +130,9 @@ describe('wide window', () => {
       expect(await state()).toMatchObject({ open: true, active: 'feedSelectOpt5' });
       await page.keyboard.press('Home');
       await page.keyboard.press('ArrowUp');
-      expect(await state()).toMatchObject({ active: 'feedSelectOpt7' });
+      expect(await state()).toMatchObject({ active: 'feedSelectOpt7', pointsAt: 'feedSelectOpt7' });
       await page.keyboard.press('Enter');
-      expect(await state()).toMatchObject({ open: false, value: 'significant_month' });
+      expect(await state()).toMatchObject({ open: false, value: 'significant_month', pointsAt: null });
 
       // The option already selected closes the menu without a change notification; so does a click outside.
       await tap(session!, '#feedSelectBtn');

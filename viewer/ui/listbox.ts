@@ -214,6 +214,9 @@ export function initPanelSelect(selectId: string): void {
   if (!(select instanceof HTMLSelectElement) || !wrap || !btn || !label || !menu) return;
   const entry: PanelSelect = { select, wrap, btn, label, menu, activeIndex: -1 };
   _selects.set(selectId, entry);
+  // The select-only combobox: the button keeps the focus and shows the value, the list is its popup, and the
+  // active option is named by aria-activedescendant while the list is open.
+  btn.setAttribute('role', 'combobox');
 
   btn.addEventListener('click', (event) => {
     event.stopPropagation();

@@ -10,6 +10,9 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
+    // A poll waits for a state of the page; how soon it comes depends on the machine, so the limit only ends a
+    // test that would otherwise hang (the default of one second fails whenever the machine is busy).
+    expect: { poll: { timeout: 60_000, interval: 100 } },
     reporters: ['default', './tests/page/fileTimesReporter.ts'],
   },
 });

@@ -154,10 +154,10 @@ describe('wide window', () => {
       await page.evaluate(() => (document.getElementById('recentPanel')!.hidden = false));
       await page.focus('#recentListSelectBtn');
       await page.keyboard.press('ArrowDown');
-      await expect.poll(listMenuPlace).toEqual({ open: true, dx: 0, dy: 6, narrower: true });
+      await expect.poll(listMenuPlace, { timeout: 60_000 }).toEqual({ open: true, dx: 0, dy: 6, narrower: true });
       await page.keyboard.press('Escape');
       await tap(session!, '#recentListSelectBtn');
-      await expect.poll(listMenuPlace).toEqual({ open: true, dx: 0, dy: 6, narrower: true });
+      await expect.poll(listMenuPlace, { timeout: 60_000 }).toEqual({ open: true, dx: 0, dy: 6, narrower: true });
     },
     CASE_MS,
   );
@@ -183,8 +183,18 @@ describe('narrow window', () => {
       expect(await visible(s, '#legend')).toBe(false);
       // Open, the legend takes the button's place; when it closes by itself, the button returns.
       await tap(s, '#legendToggle');
-      await expect.poll(() => visible(s, '#legend')).toBe(true);
-      expect(await visible(s, '#legendToggle')).toBe(false);
+      // Watched in the page as it happens: on a busy machine a round trip of the test can outlast the open legend.
+      await s.page.waitForFunction(
+        () => {
+          const shown = (id: string) => {
+            const el = document.getElementById(id);
+            return !!el && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
+          };
+          return shown('legend') && !shown('legendToggle');
+        },
+        null,
+        { timeout: 60_000, polling: 'raf' },
+      );
       await expect.poll(() => visible(s, '#legendToggle'), { timeout: 60_000 }).toBe(true);
 
       await tap(s, '#settingsToggle');
@@ -236,14 +246,14 @@ describe('licence view', () => {
       await tap(session!, '#footerLicenseLink');
       expect(await view()).toMatchObject({ open: true, hash: '#license', shown: ['licenseTextEn'] });
       await page.goBack({ waitUntil: 'commit' });
-      await expect.poll(() => view()).toMatchObject({ open: false, hash: '' });
+      await expect.poll(() => view(), { timeout: 60_000 }).toMatchObject({ open: false, hash: '' });
 
       // The about panel's link sets the fragment, which opens the view; a click on the veil closes it.
       await tap(session!, '#aboutPanel .about-header');
       await tap(session!, '#aboutLicenseLink');
-      await expect.poll(() => view()).toMatchObject({ open: true, hash: '#license' });
+      await expect.poll(() => view(), { timeout: 60_000 }).toMatchObject({ open: true, hash: '#license' });
       await page.mouse.click(10, 400);
-      await expect.poll(() => view()).toMatchObject({ open: false, hash: '' });
+      await expect.poll(() => view(), { timeout: 60_000 }).toMatchObject({ open: false, hash: '' });
     },
     CASE_MS,
   );

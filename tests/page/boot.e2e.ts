@@ -21,7 +21,8 @@ const terminalState = (s: Session) =>
     return el ? (el.classList.contains('boot-leaving') ? 'fading' : 'shown') : 'removed';
   });
 
-describe('boot console', () => {
+// Each test waits up to two minutes for the page; the limit of a test is above its own waits.
+describe('boot console', { timeout: 240_000 }, () => {
   it('lists the ui phase, settles after the data phase once every step has ended, and leaves', async () => {
     session = await openSession();
     const { page } = session;

@@ -67,6 +67,12 @@ function attributeId(attribute: object): number {
   return id;
 }
 
+/** Vertex data as the renderer uploads it: which array, and how often it was marked for upload. */
+function addVertexData(attribute: THREE.BufferAttribute | THREE.InterleavedBufferAttribute): void {
+  record.add(attributeId(attribute));
+  record.add((attribute as THREE.BufferAttribute).version);
+}
+
 function isTexture(value: unknown): value is THREE.Texture {
   return typeof value === 'object' && value !== null && (value as { isTexture?: boolean }).isTexture === true;
 }
@@ -116,14 +122,10 @@ function addGeometry(geometry: THREE.BufferGeometry): void {
   record.add(geometry.drawRange.start);
   record.add(geometry.drawRange.count);
   record.add((geometry as THREE.InstancedBufferGeometry).instanceCount ?? -1);
-  if (geometry.index) {
-    record.add(attributeId(geometry.index));
-    record.add(geometry.index.version);
-  }
+  if (geometry.index) addVertexData(geometry.index);
   for (const name in geometry.attributes) {
     const attribute = geometry.attributes[name] as THREE.BufferAttribute;
-    record.add(attributeId(attribute));
-    record.add(attribute.version);
+    addVertexData(attribute);
     record.add(attribute.count);
   }
   for (const group of geometry.groups) {
@@ -147,12 +149,8 @@ function addObject(object: THREE.Object3D): void {
   const instanced = object as THREE.InstancedMesh;
   if (instanced.isInstancedMesh) {
     record.add(instanced.count);
-    record.add(attributeId(instanced.instanceMatrix));
-    record.add(instanced.instanceMatrix.version);
-    if (instanced.instanceColor) {
-      record.add(attributeId(instanced.instanceColor));
-      record.add(instanced.instanceColor.version);
-    }
+    addVertexData(instanced.instanceMatrix);
+    if (instanced.instanceColor) addVertexData(instanced.instanceColor);
   }
   const light = object as THREE.Light;
   if (light.isLight) {
